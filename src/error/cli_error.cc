@@ -1,0 +1,39 @@
+#include "error/cli_error.h"
+
+#include <cstring>
+
+namespace {
+
+struct Prefix {
+  CliError::Kind kind;
+  const char* text;
+};
+
+constexpr Prefix kPrefixes[] = {
+    {CliError::Kind::Http, "HTTP request failed: "},
+    {CliError::Kind::Config, "Configuration error: "},
+    {CliError::Kind::Auth, "Authentication error: "},
+    {CliError::Kind::Api, "API error: "},
+    {CliError::Kind::Io, "File operation error: "},
+    {CliError::Kind::Json, "JSON parsing error: "},
+    {CliError::Kind::Zip, "ZIP operation error: "},
+    {CliError::Kind::Ftp, "FTP/SSH error: "},
+    {CliError::Kind::NotAuthenticated, "Not authenticated. Run 'brivolt auth login' first"},
+    {CliError::Kind::Other, ""},
+};
+
+}  // namespace
+
+std::string CliError::message() const {
+  for (const Prefix& p : kPrefixes) {
+    if (p.kind == kind_) return p.text + detail_;
+  }
+  return detail_;
+}
+
+std::string os_error_text(int errnum) {
+  char buf[256];
+  // GNU strerror_r returns the message, which may or may not live in buf.
+  const char* msg = strerror_r(errnum, buf, sizeof buf);
+  return std::string(msg) + " (os error " + std::to_string(errnum) + ")";
+}

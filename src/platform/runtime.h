@@ -1,0 +1,43 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The least runtime the program needs: a pool of worker threads, started before anything
+// else, that carries the network transfers while the main thread waits for them.
+class Runtime {
+ public:
+  // Starts `workers` threads (0 means one per processor). On failure, `error` says why.
+  static std::unique_ptr<Runtime> build(std::size_t workers, std::string* error);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // Runs `main` on the calling thread with this runtime as the current one.
+  int block_on(const std::function<int()>& main);
+
+  // Runs `job` on a worker and returns once it has finished.
+  void run(std::function<void()> job);
+
+  // The runtime whose block_on is running on this thread, or null.
+  static Runtime* current();
+
+  std::size_t worker_count() const { return threads_.size(); }
+
+ private:
+  Runtime() = default;
+  void work();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};

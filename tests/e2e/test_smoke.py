@@ -1,0 +1,3 @@
+def test_binary_starts(cli):
+    r = cli.run("--version")
+    assert r.status == 0
