@@ -9,6 +9,17 @@ target_link_libraries(brivolt_unit_tests PRIVATE brivolt_core GTest::gtest GTest
 gtest_discover_tests(brivolt_unit_tests DISCOVERY_TIMEOUT 60
   PROPERTIES ENVIRONMENT "BRIVOLT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 
+# Small test-only programs (tests/tools/x.cc -> executable x) that end-to-end tests drive.
+file(GLOB BRIVOLT_TEST_TOOLS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/tools/*.cc)
+set(BRIVOLT_TOOL_TARGETS "")
+foreach(tool_file ${BRIVOLT_TEST_TOOLS})
+  get_filename_component(tool_name ${tool_file} NAME_WE)
+  add_executable(${tool_name} ${tool_file})
+  target_compile_options(${tool_name} PRIVATE -Wall -Wextra -Werror)
+  target_link_libraries(${tool_name} PRIVATE brivolt_core)
+  set_target_properties(${tool_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+endforeach()
+
 # One ctest entry per end-to-end test file, so they run in parallel under ctest -j.
 file(GLOB BRIVOLT_E2E_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/e2e/test_*.py)
 foreach(test_file ${BRIVOLT_E2E_TESTS})
@@ -17,7 +28,7 @@ foreach(test_file ${BRIVOLT_E2E_TESTS})
     COMMAND /usr/bin/python3 -m pytest -q -p no:cacheprovider ${test_file}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/e2e)
   set_tests_properties(e2e.${test_name} PROPERTIES
-    ENVIRONMENT "BRIVOLT_BIN=$<TARGET_FILE:brivolt>;BRIVOLT_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    ENVIRONMENT "BRIVOLT_BIN=$<TARGET_FILE:brivolt>;BRIVOLT_SOURCE_DIR=${PROJECT_SOURCE_DIR};BRIVOLT_TOOLS_DIR=${CMAKE_BINARY_DIR}/tools"
     TIMEOUT 600)
 endforeach()
 
