@@ -47,9 +47,8 @@ class [[nodiscard]] Result<void> {
 using Status = Result<void>;
 
 // Propagates the error of an expression of type Status or Result<T>.
-#define BRIVOLT_TRY(expr)                                   \
-  do {                                                      \
-    auto brivolt_try_result_ = (expr);                      \
-    if (!brivolt_try_result_.ok())                          \
-      return std::move(brivolt_try_result_).take_error();   \
+#define BRIVOLT_TRY(expr)                                                              \
+  do {                                                                                 \
+    auto brivolt_try_result_ = (expr);                                                 \
+    if (!brivolt_try_result_.ok()) return std::move(brivolt_try_result_).take_error(); \
   } while (0)

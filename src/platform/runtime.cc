@@ -13,7 +13,8 @@ std::unique_ptr<Runtime> Runtime::build(std::size_t workers, std::string* error)
   std::unique_ptr<Runtime> rt(new Runtime());
   try {
     rt->threads_.reserve(workers);
-    for (std::size_t i = 0; i < workers; ++i) rt->threads_.emplace_back([r = rt.get()] { r->work(); });
+    for (std::size_t i = 0; i < workers; ++i)
+      rt->threads_.emplace_back([r = rt.get()] { r->work(); });
   } catch (const std::system_error& e) {
     if (error) *error = e.what();
     return nullptr;  // the destructor joins the threads that did start
@@ -49,7 +50,9 @@ void Runtime::run(std::function<void()> job) {
   done.get();
 }
 
-Runtime* Runtime::current() { return current_runtime; }
+Runtime* Runtime::current() {
+  return current_runtime;
+}
 
 void Runtime::work() {
   for (;;) {

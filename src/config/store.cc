@@ -1,0 +1,265 @@
+#include "config/store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+
+#define TOML_HEADER_ONLY 1
+#define TOML_EXCEPTIONS 0
+#include <toml++/toml.h>
+
+#include "config/folders.h"
+#include "platform/utf8.h"
+
+namespace config {
+namespace {
+
+struct KindText {
+  StoreError::Kind kind;
+  const char* text;
+};
+
+constexpr KindText kKindTexts[] = {
+    {StoreError::Kind::BadToml, "Bad TOML data"},
+    {StoreError::Kind::CreateDirectory, "Failed to create directory"},
+    {StoreError::Kind::LoadFile, "Failed to load configuration file"},
+    {StoreError::Kind::BadDirectory, "Bad configuration directory: "},
+    {StoreError::Kind::Serialize, "Failed to serialize configuration data into TOML"},
+    {StoreError::Kind::WriteFile, "Failed to write configuration file"},
+    {StoreError::Kind::ReadFile, "Failed to read configuration file"},
+    {StoreError::Kind::OpenFile, "Failed to open configuration file"},
+    {StoreError::Kind::SetPermissions, "Failed to set configuration file permissions"},
+};
+
+StoreError error(StoreError::Kind kind, std::string detail = {}) {
+  return {kind, std::move(detail)};
+}
+
+// A TOML basic string. Control characters and DEL may not stand raw in one.
+void append_toml_string(std::string& out, std::string_view value) {
+  out += '"';
+  for (unsigned char c : value) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04X", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+struct Field {
+  const char* key;
+  const std::optional<std::string>* value;
+};
+
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The file the store path stands for: a link is followed, so a linked store stays linked.
+std::string target_of(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char resolved[PATH_MAX];
+  if (!realpath(path.c_str(), resolved)) return path;
+  return resolved;
+}
+
+// An existing store that may not be written is not replaced behind the user's back.
+bool existing_file_writable(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  return errno == ENOENT;
+}
+
+std::string parent_of(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {};
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool create_directories(const std::string& dir) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  std::string parent = parent_of(dir);
+  if (!parent.empty() && parent != dir && !create_directories(parent)) return false;
+  return ::mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+std::optional<StoreError> write_temp_and_rename(const std::string& dir, const std::string& target,
+                                                const std::string& text) {
+  std::string temp = dir + "/.config.toml.XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);  // created 0600
+  if (fd < 0) return error(StoreError::Kind::OpenFile);
+  auto fail = [&](StoreError::Kind kind) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return error(kind);
+  };
+  if (fchmod(fd, S_IRUSR | S_IWUSR) != 0) return fail(StoreError::Kind::SetPermissions);
+  if (!write_all(fd, text) || fsync(fd) != 0) return fail(StoreError::Kind::WriteFile);
+  if (::close(fd) != 0 || std::rename(temp.c_str(), target.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return error(StoreError::Kind::WriteFile);
+  }
+  int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0) {
+    fsync(dir_fd);  // best effort: the rename itself is already done
+    ::close(dir_fd);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string StoreError::text() const {
+  for (const KindText& k : kKindTexts) {
+    if (k.kind == kind) return k.text + detail;
+  }
+  return detail;
+}
+
+std::string debug_path(std::string_view path) {
+  std::string out = "\"";
+  std::size_t i = 0;
+  while (i < path.size()) {
+    std::size_t len = utf8::sequence_length(path.substr(i));
+    unsigned char c = static_cast<unsigned char>(path[i]);
+    char buf[16];
+    if (len == 0) {
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+      i += 1;
+      continue;
+    }
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7f) {
+      std::snprintf(buf, sizeof buf, "\\u{%x}", c);
+      out += buf;
+    } else {
+      out.append(path.substr(i, len));
+    }
+    i += len;
+  }
+  return out + "\"";
+}
+
+StoreResult<std::string> store_path() {
+  std::optional<AppFolders> folders = app_folders();
+  if (!folders) {
+    return error(StoreError::Kind::BadDirectory, "could not determine home directory path");
+  }
+  std::string folder = config_folder(*folders);
+  if (!utf8::is_valid(folder)) {
+    return error(StoreError::Kind::BadDirectory, debug_path(folder) + " is not valid Unicode");
+  }
+  return folder + "/config.toml";
+}
+
+StoreResult<std::string> to_toml(const Config& config) {
+  std::optional<std::string> api_url = config.api_url;
+  const Field fields[] = {
+      {"api_url", &api_url},
+      {"access_token", &config.access_token},
+      {"token_expires_at", &config.token_expires_at},
+      {"user_email", &config.user_email},
+  };
+  std::string out;
+  for (const Field& f : fields) {
+    if (!f.value->has_value()) continue;
+    if (!utf8::is_valid(**f.value)) return error(StoreError::Kind::Serialize);
+    out += f.key;
+    out += " = ";
+    append_toml_string(out, **f.value);
+    out += '\n';
+  }
+  return out;
+}
+
+std::optional<Config> from_toml(std::string_view text) {
+  toml::parse_result parsed = toml::parse(text);
+  if (!parsed) return std::nullopt;
+  const toml::table& table = parsed.table();
+  const toml::node* api_url = table.get("api_url");
+  if (!api_url || !api_url->is_string()) return std::nullopt;
+  Config config;
+  config.api_url = api_url->as_string()->get();
+  const std::pair<const char*, std::optional<std::string>*> optional_fields[] = {
+      {"access_token", &config.access_token},
+      {"token_expires_at", &config.token_expires_at},
+      {"user_email", &config.user_email},
+  };
+  for (const auto& [key, slot] : optional_fields) {
+    const toml::node* node = table.get(key);
+    if (!node) continue;
+    if (!node->is_string()) return std::nullopt;
+    *slot = node->as_string()->get();
+  }
+  return config;
+}
+
+std::optional<StoreError> write_config_file(const std::string& path, const Config& config) {
+  std::string target = target_of(path);
+  std::string dir = parent_of(target);
+  if (dir.empty() || target.back() == '/' || dir == target) {
+    return error(StoreError::Kind::BadDirectory, debug_path(path) + " is a root or prefix");
+  }
+  if (!create_directories(dir)) return error(StoreError::Kind::CreateDirectory);
+  StoreResult<std::string> text = to_toml(config);
+  if (auto* e = std::get_if<StoreError>(&text)) return *e;
+  if (!existing_file_writable(target)) return error(StoreError::Kind::OpenFile);
+  return write_temp_and_rename(dir, target, std::get<std::string>(text));
+}
+
+}  // namespace config

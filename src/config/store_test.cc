@@ -1,0 +1,94 @@
+#include "config/store.h"
+
+#include <gtest/gtest.h>
+
+#include "config/folders.h"
+
+namespace config {
+namespace {
+
+TEST(ConfigToml, WritesOneLinePerPresentFieldInOrder) {
+  Config c = Config::defaults();
+  auto text = to_toml(c);
+  EXPECT_EQ(std::get<std::string>(text), "api_url = \"" + default_api_url() + "\"\n");
+
+  c.access_token = "t";
+  c.user_email = "a@b";
+  text = to_toml(c);
+  EXPECT_EQ(std::get<std::string>(text), "api_url = \"" + default_api_url() +
+                                             "\"\naccess_token = \"t\"\nuser_email = \"a@b\"\n");
+}
+
+TEST(ConfigToml, AwkwardTextsRoundTrip) {
+  const char* values[] = {"say \"hi\"", "back\\slash", "tab\tnl\nbell\x07 del\x7f",
+                          "caf\xC3\xA9 \xF0\x9F\x93\x81", ""};
+  for (const char* v : values) {
+    Config c{v, std::string(v), std::string(v), std::string(v)};
+    auto text = to_toml(c);
+    std::optional<Config> back = from_toml(std::get<std::string>(text));
+    ASSERT_TRUE(back.has_value()) << std::get<std::string>(text);
+    EXPECT_EQ(*back, c);
+  }
+}
+
+TEST(ConfigToml, UnusableTextsGiveNothing) {
+  const char* texts[] = {
+      "",                                        // no api_url
+      "api_url = 5\n",                           // not a string
+      "api_url = \"a\"\napi_url = \"b\"\n",      // repeated key
+      "api_url = \"a\"\naccess_token = true\n",  // optional field of the wrong type
+      "api_url = \"a\n",                         // not TOML
+      "[api_url]\n",
+  };
+  for (const char* t : texts) EXPECT_FALSE(from_toml(t).has_value()) << t;
+}
+
+TEST(ConfigToml, UnknownKeysAreIgnored) {
+  std::optional<Config> c = from_toml("api_url = \"x\"\nextra = [1, 2]\n[table]\nk = 1\n");
+  ASSERT_TRUE(c.has_value());
+  EXPECT_EQ(c->api_url, "x");
+  EXPECT_FALSE(c->access_token.has_value());
+}
+
+TEST(ConfigStore, DebugPathQuotesAndEscapes) {
+  EXPECT_EQ(debug_path("/a b/c"), "\"/a b/c\"");
+  EXPECT_EQ(debug_path("q\"\\"), "\"q\\\"\\\\\"");
+  EXPECT_EQ(debug_path("x\xFFy"), "\"x\\xFFy\"");
+}
+
+TEST(ConfigFolders, FollowXdgThenHome) {
+  struct Case {
+    std::optional<std::string> home, xdg_config, xdg_data;
+    std::optional<std::string> roaming, local;
+  };
+  const Case cases[] = {
+      {"/h", {}, {}, "/h/.config", "/h/.local/share"},
+      {"/h", "/c", "/d", "/c", "/d"},
+      {"/h", "relative", {}, "/h/.config", "/h/.local/share"},
+      {{}, "/c", "/d", "/c", "/d"},
+  };
+  for (const Case& c : cases) {
+    auto folders = app_folders([&](const char* name) -> std::optional<std::string> {
+      std::string n = name;
+      if (n == "HOME") return c.home;
+      if (n == "XDG_CONFIG_HOME") return c.xdg_config;
+      if (n == "XDG_DATA_HOME") return c.xdg_data;
+      return {};
+    });
+    ASSERT_TRUE(folders.has_value());
+    EXPECT_EQ(folders->roaming, *c.roaming);
+    EXPECT_EQ(folders->local, *c.local);
+    EXPECT_EQ(config_folder(*folders), *c.roaming + "/brivolt-cli/config");
+  }
+}
+
+TEST(ConfigStore, ErrorTexts) {
+  EXPECT_EQ((StoreError{StoreError::Kind::OpenFile, {}}).text(),
+            "Failed to open configuration file");
+  EXPECT_EQ((StoreError{StoreError::Kind::BadDirectory, "could not determine home directory path"})
+                .text(),
+            "Bad configuration directory: could not determine home directory path");
+}
+
+}  // namespace
+}  // namespace config

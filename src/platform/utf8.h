@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace utf8 {
+
+// The length of the well-formed UTF-8 sequence at the start of `text`, or 0 when it does
+// not start with one (overlong forms, surrogates and values above U+10FFFF included).
+std::size_t sequence_length(std::string_view text);
+
+bool is_valid(std::string_view text);
+
+// The longest prefix of at most `max_bytes` bytes that ends on a character boundary.
+std::string_view prefix_within(std::string_view text, std::size_t max_bytes);
+
+}  // namespace utf8
