@@ -1,0 +1,56 @@
+#include "ui/table.h"
+
+#include <gtest/gtest.h>
+
+namespace ui {
+namespace {
+
+const std::vector<std::string> kHeadings = {"ID", "Name"};
+
+TEST(Table, WorkedExampleWithColour) {
+  std::string expected =
+      "\n"
+      "\x1b[1m ID \x1b[0m\x1b[2m│\x1b[0m\x1b[1m Name  \x1b[0m\n"
+      "\x1b[2m────┼───────\x1b[0m\n"
+      " 1  \x1b[2m│\x1b[0m alpha \n"
+      " 22 \x1b[2m│\x1b[0m b     \n"
+      "\n";
+  EXPECT_EQ(format_table(kHeadings, {{"1", "alpha"}, {"22", "b"}}, true), expected);
+}
+
+TEST(Table, WorkedExamplePlain) {
+  EXPECT_EQ(format_table(kHeadings, {{"1", "alpha"}, {"22", "b"}}, false),
+            "\n ID │ Name  \n────┼───────\n 1  │ alpha \n 22 │ b     \n\n");
+}
+
+TEST(Table, NoRows) {
+  EXPECT_EQ(format_table(kHeadings, {}, false), "\n ID │ Name \n────┼──────\n\n");
+}
+
+TEST(Table, EmptyCellIsWidthPlusTwoBlanks) {
+  EXPECT_EQ(format_table({"Description"}, {{""}}, false),
+            "\n Description \n─────────────\n             \n\n");
+}
+
+TEST(Table, WidthCountsBytesPaddingCountsCharacters) {
+  // "héé" is 3 characters in 5 bytes: the column is 5 wide, so the heading and the
+  // cell each get padding for 5 characters.
+  EXPECT_EQ(format_table({"Name"}, {{"héé"}}, false), "\n Name  \n───────\n héé   \n\n");
+  // Within a heading of four letters the same 3-character, 4-byte cell pads by two.
+  EXPECT_EQ(format_table({"Lang"}, {{"déf"}}, false), "\n Lang \n──────\n déf  \n\n");
+}
+
+TEST(Table, ShortAndLongRows) {
+  // A short row ends after its last cell; cells beyond the headings are left out.
+  EXPECT_EQ(format_table(kHeadings, {{"1"}, {"2", "b", "extra-wide-cell"}}, false),
+            "\n ID │ Name \n────┼──────\n 1  \n 2  │ b    \n\n");
+}
+
+TEST(Table, VeryWideCellDoesNotFail) {
+  std::string wide(70000, 'w');
+  std::string out = format_table({"X"}, {{wide}}, false);
+  EXPECT_NE(out.find(" " + wide + " \n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ui
