@@ -1,0 +1,84 @@
+#include "platform/tty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+bool is_terminal(int fd) {
+  return isatty(fd) == 1;
+}
+
+std::optional<int> terminal_columns(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return std::nullopt;
+  return static_cast<int>(size.ws_col);
+}
+
+std::optional<RawMode> RawMode::enter(int fd) {
+  termios saved{};
+  if (tcgetattr(fd, &saved) != 0) return std::nullopt;
+  termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  // TCSANOW keeps keys typed ahead of the prompt.
+  if (tcsetattr(fd, TCSANOW, &raw) != 0) return std::nullopt;
+  return RawMode(fd, saved);
+}
+
+RawMode::RawMode(RawMode&& other) noexcept
+    : fd_(other.fd_), saved_(other.saved_), active_(other.active_) {
+  other.active_ = false;
+}
+
+RawMode::~RawMode() {
+  restore();
+}
+
+void RawMode::restore() {
+  if (!active_) return;
+  active_ = false;
+  tcsetattr(fd_, TCSANOW, &saved_);
+}
+
+std::optional<TerminalInput> TerminalInput::open() {
+  if (is_terminal(STDIN_FILENO)) return TerminalInput(STDIN_FILENO, false);
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  return TerminalInput(fd, true);
+}
+
+TerminalInput::TerminalInput(TerminalInput&& other) noexcept
+    : fd_(other.fd_), owned_(other.owned_) {
+  other.owned_ = false;
+}
+
+TerminalInput::~TerminalInput() {
+  if (owned_) close(fd_);
+}
+
+std::optional<unsigned char> TerminalInput::read_byte() {
+  unsigned char byte = 0;
+  for (;;) {
+    ssize_t n = read(fd_, &byte, 1);
+    if (n == 1) return byte;
+    if (n < 0 && errno == EINTR) continue;
+    return std::nullopt;
+  }
+}
+
+bool TerminalInput::byte_within(int millis) {
+  pollfd p{fd_, POLLIN, 0};
+  int n;
+  do {
+    n = poll(&p, 1, millis);
+  } while (n < 0 && errno == EINTR);
+  return n > 0 && (p.revents & POLLIN) != 0;
+}
+
+}  // namespace platform
