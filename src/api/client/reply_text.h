@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace api {
+
+// The reply body as UTF-8 text. A leading byte-order mark chooses the encoding and is
+// dropped; otherwise the charset of the Content-Type value does, UTF-8 when it names none
+// or one we do not know. Bytes that do not decode become U+FFFD, so this never fails.
+std::string decode_reply_text(std::string_view body, std::string_view content_type);
+
+// The charset parameter of a Content-Type value, lower-cased; empty when there is none.
+std::string charset_of(std::string_view content_type);
+
+// Valid UTF-8 of the bytes: each maximal invalid sequence becomes one U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+}  // namespace api

@@ -1,0 +1,307 @@
+#include "platform/curl.h"
+
+#include <curl/curl.h>
+#include <dlfcn.h>
+
+#include <string>
+#include <utility>
+
+#include "platform/runtime.h"
+
+namespace curl {
+namespace {
+
+constexpr long kTimeoutMs = 30000;
+constexpr long kMaxRedirects = 10;
+constexpr const char* kProtocols = "http,https";
+
+CliError builder_error() {
+  return CliError::Http("builder error");
+}
+
+CliError url_error(const char* phrase, const std::string& url) {
+  return CliError::Http(std::string(phrase) + " for url (" + url + ")");
+}
+
+// The functions of libcurl this module calls, resolved from the loaded library.
+struct Api {
+  void* handle = nullptr;
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_global_cleanup) global_cleanup = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_easy_reset) easy_reset = nullptr;
+  decltype(&::curl_easy_setopt) setopt = nullptr;
+  decltype(&::curl_easy_perform) easy_perform = nullptr;
+  decltype(&::curl_easy_getinfo) getinfo = nullptr;
+  decltype(&::curl_slist_append) slist_append = nullptr;
+  decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+  decltype(&::curl_url) url_new = nullptr;
+  decltype(&::curl_url_cleanup) url_cleanup = nullptr;
+  decltype(&::curl_url_set) url_set = nullptr;
+  decltype(&::curl_url_get) url_get = nullptr;
+  decltype(&::curl_free) free = nullptr;
+};
+
+template <class F>
+bool resolve(void* handle, const char* name, F& slot) {
+  slot = reinterpret_cast<F>(dlsym(handle, name));
+  return slot != nullptr;
+}
+
+bool resolve_all(Api& api) {
+  void* h = api.handle;
+  return resolve(h, "curl_global_init", api.global_init) &&
+         resolve(h, "curl_global_cleanup", api.global_cleanup) &&
+         resolve(h, "curl_easy_init", api.easy_init) &&
+         resolve(h, "curl_easy_cleanup", api.easy_cleanup) &&
+         resolve(h, "curl_easy_reset", api.easy_reset) &&
+         resolve(h, "curl_easy_setopt", api.setopt) &&
+         resolve(h, "curl_easy_perform", api.easy_perform) &&
+         resolve(h, "curl_easy_getinfo", api.getinfo) &&
+         resolve(h, "curl_slist_append", api.slist_append) &&
+         resolve(h, "curl_slist_free_all", api.slist_free_all) &&
+         resolve(h, "curl_url", api.url_new) && resolve(h, "curl_url_cleanup", api.url_cleanup) &&
+         resolve(h, "curl_url_set", api.url_set) && resolve(h, "curl_url_get", api.url_get) &&
+         resolve(h, "curl_free", api.free);
+}
+
+// Kept loaded for the life of the process: OpenSSL does not survive being unloaded.
+Result<Api> load(const char* library) {
+  Api api;
+  api.handle = dlopen(library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (api.handle == nullptr) {
+    return CliError::Http(std::string("builder error: cannot load ") + library);
+  }
+  if (!resolve_all(api)) {
+    dlclose(api.handle);
+    return CliError::Http(std::string("builder error: ") + library + " lacks a needed function");
+  }
+  return api;
+}
+
+// Owns a header list for the duration of one transfer.
+class HeaderList {
+ public:
+  explicit HeaderList(const Api& api) : api_(api) {}
+  ~HeaderList() { api_.slist_free_all(list_); }
+  HeaderList(const HeaderList&) = delete;
+  HeaderList& operator=(const HeaderList&) = delete;
+  bool add(const std::string& line) {
+    curl_slist* next = api_.slist_append(list_, line.c_str());
+    if (next == nullptr) return false;
+    list_ = next;
+    return true;
+  }
+  curl_slist* get() const { return list_; }
+
+ private:
+  const Api& api_;
+  curl_slist* list_ = nullptr;
+};
+
+// What the callbacks gather while one transfer runs.
+struct Transfer {
+  std::string body;
+  bool body_started = false;
+  bool head_complete = false;
+  long head_status = 0;
+};
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  Transfer* t = static_cast<Transfer*>(user);
+  t->body_started = true;
+  t->body.append(data, size * count);
+  return size * count;
+}
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  Transfer* t = static_cast<Transfer*>(user);
+  std::string_view line(data, size * count);
+  if (line.substr(0, 5) == "HTTP/") {
+    t->head_complete = false;
+    std::size_t sp = line.find(' ');
+    t->head_status =
+        sp == std::string_view::npos ? 0 : std::atol(std::string(line.substr(sp + 1, 3)).c_str());
+  } else if (line == "\r\n" || line == "\n") {
+    t->head_complete = true;
+  }
+  return size * count;
+}
+
+class CurlTransport final : public HttpTransport {
+ public:
+  CurlTransport(Api api, CURL* easy) : api_(api), easy_(easy) {}
+  ~CurlTransport() override {
+    api_.easy_cleanup(easy_);
+    api_.global_cleanup();
+    dlclose(api_.handle);
+  }
+  CurlTransport(const CurlTransport&) = delete;
+  CurlTransport& operator=(const CurlTransport&) = delete;
+
+  Result<HttpResponse> perform(const HttpRequest& request) override;
+
+ private:
+  Result<std::string> normalize_url(const HttpRequest& request) const;
+  bool set_options(const HttpRequest& request, const std::string& url, HeaderList& headers,
+                   Transfer& transfer);
+  CURLcode run_transfer();
+  std::string effective_url(const std::string& fallback) const;
+  CliError transfer_error(CURLcode code, const Transfer& transfer, const std::string& url) const;
+
+  Api api_;
+  CURL* easy_;
+};
+
+// Parses the URL as an absolute http(s) URL, appends the query and gives it back in its
+// normal form (scheme and host in lower case, a default port left out).
+Result<std::string> CurlTransport::normalize_url(const HttpRequest& request) const {
+  CURLU* u = api_.url_new();
+  if (u == nullptr) return builder_error();
+  std::string out;
+  bool ok = api_.url_set(u, CURLUPART_URL, request.url.c_str(),
+                         CURLU_ALLOW_SPACE | CURLU_URLENCODE) == CURLUE_OK;
+  char* scheme = nullptr;
+  if (ok && api_.url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK) {
+    std::string s = scheme;
+    api_.free(scheme);
+    ok = s == "http" || s == "https";
+  } else {
+    ok = false;
+  }
+  for (const auto& [key, value] : request.query) {
+    std::string pair = http::form_encode(key) + "=" + http::form_encode(value);
+    ok = ok && api_.url_set(u, CURLUPART_QUERY, pair.c_str(), CURLU_APPENDQUERY) == CURLUE_OK;
+  }
+  char* full = nullptr;
+  if (ok && api_.url_get(u, CURLUPART_URL, &full, CURLU_NO_DEFAULT_PORT) == CURLUE_OK) {
+    out = full;
+    api_.free(full);
+  } else {
+    ok = false;
+  }
+  api_.url_cleanup(u);
+  if (!ok) return builder_error();
+  return out;
+}
+
+bool CurlTransport::set_options(const HttpRequest& request, const std::string& url,
+                                HeaderList& headers, Transfer& transfer) {
+  api_.easy_reset(easy_);
+  bool ok = api_.setopt(easy_, CURLOPT_URL, url.c_str()) == CURLE_OK;
+  ok = ok && api_.setopt(easy_, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+  ok = ok && api_.setopt(easy_, CURLOPT_TIMEOUT_MS, kTimeoutMs) == CURLE_OK;
+  ok = ok && api_.setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
+  ok = ok && api_.setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK;
+  ok = ok && api_.setopt(easy_, CURLOPT_PROTOCOLS_STR, kProtocols) == CURLE_OK;
+  ok = ok && api_.setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols) == CURLE_OK;
+  ok = ok && api_.setopt(easy_, CURLOPT_WRITEFUNCTION, &on_body) == CURLE_OK;
+  ok = ok && api_.setopt(easy_, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
+  ok = ok && api_.setopt(easy_, CURLOPT_HEADERFUNCTION, &on_header) == CURLE_OK;
+  ok = ok && api_.setopt(easy_, CURLOPT_HEADERDATA, &transfer) == CURLE_OK;
+  // libcurl would otherwise add a form content type to a bare POST and an Expect header
+  // (and a wait) to a large one.
+  ok = ok && headers.add("Expect:");
+  if (request.method == HttpMethod::Post && !request.has_body)
+    ok = ok && headers.add("Content-Type:");
+  for (const auto& [name, value] : request.headers) ok = ok && headers.add(name + ": " + value);
+  ok = ok && api_.setopt(easy_, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK;
+  switch (request.method) {
+    case HttpMethod::Get:
+      ok = ok && api_.setopt(easy_, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+      break;
+    case HttpMethod::Delete:
+      ok = ok && api_.setopt(easy_, CURLOPT_CUSTOMREQUEST, "DELETE") == CURLE_OK;
+      break;
+    case HttpMethod::Post: {
+      const std::string& body = request.has_body ? request.body : std::string();
+      ok = ok && api_.setopt(easy_, CURLOPT_POST, 1L) == CURLE_OK;
+      ok = ok && api_.setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(body.size())) == CURLE_OK;
+      ok = ok && api_.setopt(easy_, CURLOPT_POSTFIELDS,
+                             request.has_body ? request.body.c_str() : "") == CURLE_OK;
+      break;
+    }
+  }
+  return ok;
+}
+
+// The transfer itself runs on the runtime's workers; the calling thread waits for it.
+CURLcode CurlTransport::run_transfer() {
+  CURLcode code = CURLE_OK;
+  auto job = [this, &code] { code = api_.easy_perform(easy_); };
+  if (Runtime* rt = Runtime::current()) {
+    rt->run(job);
+  } else {
+    job();
+  }
+  return code;
+}
+
+std::string CurlTransport::effective_url(const std::string& fallback) const {
+  char* url = nullptr;
+  if (api_.getinfo(easy_, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url != nullptr) return url;
+  return fallback;
+}
+
+CliError CurlTransport::transfer_error(CURLcode code, const Transfer& transfer,
+                                       const std::string& url) const {
+  std::string at = effective_url(url);
+  switch (code) {
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_UNSUPPORTED_PROTOCOL:  // the first URL was http(s): a redirect led elsewhere
+      return url_error("error following redirect", at);
+    case CURLE_URL_MALFORMAT:
+      return url_error("error following redirect", at);
+    default:
+      break;
+  }
+  bool in_body =
+      transfer.body_started || code == CURLE_PARTIAL_FILE ||
+      (transfer.head_complete && (transfer.head_status < 300 || transfer.head_status >= 400));
+  return url_error(in_body ? "request or response body error" : "error sending request", at);
+}
+
+Result<HttpResponse> CurlTransport::perform(const HttpRequest& request) {
+  Result<std::string> url = normalize_url(request);
+  if (!url.ok()) return url.error();
+  for (const auto& header : request.headers) {
+    if (!http::header_value_allowed(header.second)) return builder_error();
+  }
+  HeaderList headers(api_);
+  Transfer transfer;
+  if (!set_options(request, *url, headers, transfer)) return builder_error();
+  CURLcode code = run_transfer();
+  if (code != CURLE_OK) return transfer_error(code, transfer, *url);
+  HttpResponse response;
+  long status = 0;
+  api_.getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+  response.status = static_cast<int>(status);
+  response.final_url = effective_url(*url);
+  char* type = nullptr;
+  if (api_.getinfo(easy_, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr)
+    response.content_type = type;
+  response.body = std::move(transfer.body);
+  return response;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<HttpTransport>> make_transport(const char* library) {
+  Result<Api> api = load(library);
+  if (!api.ok()) return api.error();
+  if (api->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+    dlclose(api->handle);
+    return builder_error();
+  }
+  CURL* easy = api->easy_init();
+  if (easy == nullptr) {
+    api->global_cleanup();
+    dlclose(api->handle);
+    return builder_error();
+  }
+  return std::unique_ptr<HttpTransport>(new CurlTransport(*api, easy));
+}
+
+}  // namespace curl
