@@ -122,6 +122,22 @@ def test_a_scripted_reply_overrides_the_next_matching_request_once(standin):
     assert call(standin, "GET", "/projects", token=standin.token)[0] == 200
 
 
+@pytest.mark.parametrize("method, path, asked, hit", [
+    ("GET", "/projects/1", "/projects/1", True),
+    ("GET", "/cli/projects/1", "/projects/1", True),
+    ("GET", "/projects", "/projects/1", False),
+    ("DELETE", "/projects/1", "/projects/1", False),
+    ("*", "*", "/templates", True),
+    ("GET", "/database/list", "/database/list?project_id=1", True),
+    ("GET", "/database/list?project_id=1", "/database/list?project_id=1", True),
+    ("GET", "/database/list?project_id=2", "/database/list?project_id=1", False),
+])
+def test_scripts_match_by_method_and_path(standin, method, path, asked, hit):
+    standin.script(method, path, status=418, body={"success": False})
+    status = call(standin, "GET", asked, token=standin.token)[0]
+    assert (status == 418) == hit
+
+
 def test_a_scripted_drop_closes_the_connection_without_a_reply(standin):
     standin.script("*", "*", drop=True)
     with pytest.raises((http.client.RemoteDisconnected, ConnectionError, urllib.error.URLError)):

@@ -45,6 +45,7 @@ class StandIn:
     # --- life -----------------------------------------------------------------------------
 
     def start(self):
+        self._stopping.clear()
         self._server = _Server((HOST, self._port), _Handler)
         self._server.standin = self
         self.service.public_url = self.url
@@ -108,8 +109,9 @@ class StandIn:
                drop=False, reason=None):
         """Answer the next `times` requests matching method and path with this reply instead.
 
-        path: below the base ("/projects") or whole ("/cli/projects"), without the query; "*"
-        matches any path and method "*" any method. body: bytes, str, or a dict/list sent as
+        path: below the base ("/projects") or whole ("/cli/projects"); without a query it
+        matches whatever the query, with one ("/database/list?project_id=1") only that query;
+        "*" matches any path and method "*" any method. body: bytes, str, or a dict/list sent as
         JSON. headers: dict or list of pairs; Content-Type defaults to application/json (give
         None to send none) and Content-Length is computed unless given. delay: seconds to wait
         before replying. drop: close the connection without replying. times=None: until cleared.
@@ -205,11 +207,14 @@ class _Handler(http.server.BaseHTTPRequestHandler):
     def _serve(self):
         standin = self.server.standin
         body = self._read_body()
-        request = Request(self.command, self.path, Headers(self.headers.items()), body,
+        # The target exactly as on the request line: http.server may tidy self.path.
+        words = self.requestline.split()
+        target = words[1] if len(words) >= 2 else self.path
+        request = Request(self.command, target, Headers(self.headers.items()), body,
                           self.server.connection_number(self.connection))
         standin._recorder.record(request)
         route = standin.route_of(request.path)
-        script = standin._recorder.take_script(self.command, request.path, route)
+        script = standin._recorder.take_script(self.command, request, route)
         if script is not None:
             self._play(script, standin)
         elif route is None:

@@ -69,6 +69,8 @@ class Script:
         # JSON unless the script names its own type; a value of None sends no such header.
         if not self.has_header("Content-Type"):
             self.headers.append(("Content-Type", "application/json"))
+        if times is not None and times < 1:
+            raise ValueError("times must be at least 1, or None for every request")
         self.remaining = times  # None: every matching request until cleared
         self.delay = delay
         self.drop = drop
@@ -77,10 +79,13 @@ class Script:
     def has_header(self, name):
         return any(k.lower() == name.lower() for k, _ in self.headers)
 
-    def matches(self, method, path, route):
+    def matches(self, method, request, route):
         if self.method not in ("*", method):
             return False
-        return self.path in ("*", path, route)
+        if "?" in self.path:
+            query = "?" + request.query
+            return self.path in (request.target, (route or "") + query)
+        return self.path in ("*", request.path, route)
 
 
 def _encode(body):
@@ -104,11 +109,11 @@ class Recorder:
             self._scripts.append(script)
         return script
 
-    def take_script(self, method, path, route):
+    def take_script(self, method, request, route):
         """The first queued script that matches, counting it as used once."""
         with self._lock:
             for script in self._scripts:
-                if script.matches(method, path, route):
+                if script.matches(method, request, route):
                     script.used += 1
                     if script.remaining is not None:
                         script.remaining -= 1
