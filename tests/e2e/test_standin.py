@@ -6,7 +6,6 @@ import os
 import signal
 import subprocess
 import sys
-import time
 import urllib.error
 import urllib.request
 import zipfile
@@ -19,9 +18,9 @@ sys.path.insert(0, STANDIN_DIR)
 from fixtures import standin  # noqa: E402,F401
 
 
-def call(svc, method, path, body=None, token=None, raw=None):
+def call(svc, method, path, body=None, token=None):
     """One request by urllib; gives (status, headers, body bytes) also for error statuses."""
-    data = raw if raw is not None else (json.dumps(body).encode() if body is not None else None)
+    data = json.dumps(body).encode() if body is not None else None
     request = urllib.request.Request(svc.url + path, data=data, method=method)
     if data is not None:
         request.add_header("Content-Type", "application/json")

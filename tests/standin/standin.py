@@ -206,7 +206,12 @@ class _Handler(http.server.BaseHTTPRequestHandler):
 
     def _serve(self):
         standin = self.server.standin
-        body = self._read_body()
+        try:
+            body = self._read_body()
+        except ValueError:  # a length or chunk size that is not a number
+            self.close_connection = True
+            self._send(standin_service.fail(400, "Bad request", "Unreadable request body"))
+            return
         # The target exactly as on the request line: http.server may tidy self.path.
         words = self.requestline.split()
         target = words[1] if len(words) >= 2 else self.path
