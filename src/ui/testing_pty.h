@@ -59,7 +59,8 @@ class PtyChild {
       (void)ignored;
       _exit(0);
     }
-    close(slave);
+    // The parent keeps a handle on the slave to look at the terminal's mode afterwards.
+    slave_ = slave;
     close(result[1]);
     result_fd_ = result[0];
   }
@@ -70,11 +71,13 @@ class PtyChild {
       waitpid(pid_, nullptr, 0);
     }
     if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
     if (result_fd_ >= 0) close(result_fd_);
   }
 
   bool started() const { return pid_ > 0; }
   int master() const { return master_; }
+  int slave() const { return slave_; }
 
   // Reads the terminal until `needle` has appeared (or the time runs out).
   bool wait_for(const std::string& needle, int millis = 5000) {
@@ -120,6 +123,7 @@ class PtyChild {
   }
 
   int master_ = -1;
+  int slave_ = -1;
   int result_fd_ = -1;
   pid_t pid_ = -1;
   bool reaped_ = false;

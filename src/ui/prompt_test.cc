@@ -1,0 +1,144 @@
+#include "ui/prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+#include "ui/testing_pty.h"
+
+namespace ui {
+namespace {
+
+using ui::testing::PtyChild;
+
+std::string describe(const std::optional<std::string>& answer) {
+  return answer ? "answer:" + *answer : "none";
+}
+
+std::string describe(const std::optional<bool>& answer) {
+  return answer ? (*answer ? "yes" : "no") : "none";
+}
+
+struct PromptCase {
+  const char* name;
+  std::function<std::string()> ask;
+  const char* drawn_first;  // waited for before typing, so the prompt owns the terminal
+  const char* keys;
+  const char* result;
+  const char* last_line;  // how the answered prompt's line reads at the end
+};
+
+const PromptCase kCases[] = {
+    {"text", [] { return describe(prompt_text("Email", false)); }, "Email: ", "alice@example.com\r",
+     "answer:alice@example.com", "Email: alice@example.com\r\n"},
+    {"empty text asks again", [] { return describe(prompt_text("Email", false)); },
+     "Email: ", "\r\rbob\r", "answer:bob", "Email: bob\r\n"},
+    {"empty text allowed", [] { return describe(prompt_text("Description (optional)", true)); },
+     "Description (optional): ", "\r", "answer:", "Description (optional): \r\n"},
+    {"blanks are kept", [] { return describe(prompt_text("Schema name", false)); },
+     "Schema name: ", " a b \r", "answer: a b ", "Schema name:  a b \r\n"},
+    {"erase and arrow keys", [] { return describe(prompt_text("Name", false)); },
+     "Name: ", "ab\x7f\x1b[Dc\xc3\xa9\x7f\r", "answer:ac", "Name: ac\r\n"},
+    {"end of input", [] { return describe(prompt_text("Email", false)); }, "Email: ", "\x04",
+     "none", "Email: \r\n"},
+    {"password", [] { return describe(prompt_password("Password")); },
+     "Password: ", "\rs3cr\x7f" "et\r", "answer:s3cet", "Password: [hidden]\r\n"},
+    {"confirm y", [] { return describe(confirm("Are you absolutely sure?", true)); },
+     "Are you absolutely sure? [y/N] ", "y", "yes", "Are you absolutely sure? yes\r\n"},
+    {"confirm N", [] { return describe(confirm("Are you absolutely sure?", true)); },
+     "Are you absolutely sure? [y/N] ", "N", "no", "Are you absolutely sure? no\r\n"},
+    {"confirm Enter takes no", [] { return describe(confirm("Are you absolutely sure?", true)); },
+     "Are you absolutely sure? [y/N] ", "xq \r", "no", "Are you absolutely sure? no\r\n"},
+    {"confirm Enter takes yes", [] { return describe(confirm("Go on?", false)); }, "Go on? [Y/n] ",
+     "\r", "yes", "Go on? yes\r\n"},
+};
+
+TEST(PromptOnTerminal, Cases) {
+  for (const PromptCase& c : kCases) {
+    PtyChild child(c.ask);
+    ASSERT_TRUE(child.started()) << c.name;
+    ASSERT_TRUE(child.wait_for(c.drawn_first)) << c.name << ": " << child.output();
+    child.type(c.keys);
+    int status = 0;
+    EXPECT_EQ(child.finish(&status), c.result) << c.name;
+    EXPECT_TRUE(WIFEXITED(status)) << c.name;
+    const std::string& out = child.output();
+    std::string last = c.last_line;
+    ASSERT_GE(out.size(), last.size()) << c.name;
+    EXPECT_EQ(out.substr(out.size() - last.size()), last) << c.name << ": " << out;
+    // The terminal is back in its normal mode.
+    termios mode{};
+    ASSERT_EQ(tcgetattr(child.slave(), &mode), 0);
+    EXPECT_TRUE(mode.c_lflag & ECHO) << c.name;
+    EXPECT_TRUE(mode.c_lflag & ICANON) << c.name;
+  }
+}
+
+TEST(PromptOnTerminal, PasswordIsNeverShown) {
+  PtyChild child([] { return describe(prompt_password("Password")); });
+  ASSERT_TRUE(child.wait_for("Password: "));
+  child.type("hunter2\r");
+  EXPECT_EQ(child.finish(), "answer:hunter2");
+  EXPECT_EQ(child.output().find("hunter2"), std::string::npos) << child.output();
+}
+
+TEST(PromptOnTerminal, TextIsEchoedAsTyped) {
+  PtyChild child([] { return describe(prompt_text("Email", false)); });
+  ASSERT_TRUE(child.wait_for("Email: "));
+  child.type("al");
+  EXPECT_TRUE(child.wait_for("Email: al"));
+  child.type("\r");
+  EXPECT_EQ(child.finish(), "answer:al");
+}
+
+TEST(PromptOnTerminal, CtrlCRestoresTheTerminalThenInterrupts) {
+  PtyChild child([] { return describe(prompt_password("Password")); });
+  ASSERT_TRUE(child.wait_for("Password: "));
+  termios raw{};
+  ASSERT_EQ(tcgetattr(child.slave(), &raw), 0);
+  EXPECT_FALSE(raw.c_lflag & ECHO);
+  child.type("sec\x03");
+  int status = 0;
+  EXPECT_EQ(child.finish(&status), "");
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  termios after{};
+  ASSERT_EQ(tcgetattr(child.slave(), &after), 0);
+  EXPECT_TRUE(after.c_lflag & ECHO);
+  EXPECT_TRUE(after.c_lflag & ICANON);
+  EXPECT_TRUE(after.c_lflag & ISIG);
+}
+
+// Runs `ask` in a child without a controlling terminal, standard input and error on pipes.
+std::string ask_without_terminal(const std::function<std::string()>& ask) {
+  int result[2], in[2];
+  if (pipe(result) != 0 || pipe(in) != 0) return "pipe failed";
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    dup2(in[0], 0);
+    dup2(result[1], 2);
+    std::string answer = ask();
+    ssize_t ignored = write(result[1], answer.data(), answer.size());
+    (void)ignored;
+    _exit(0);
+  }
+  close(result[1]);
+  close(in[0]);
+  std::string out;
+  char buf[128];
+  for (ssize_t n; (n = read(result[0], buf, sizeof buf)) > 0;) out.append(buf, n);
+  close(result[0]);
+  close(in[1]);
+  waitpid(pid, nullptr, 0);
+  return out;
+}
+
+TEST(PromptOffTerminal, EveryPromptGivesNothingAtOnce) {
+  EXPECT_EQ(ask_without_terminal([] { return describe(prompt_text("Email", false)); }), "none");
+  EXPECT_EQ(ask_without_terminal([] { return describe(prompt_password("Password")); }), "none");
+  EXPECT_EQ(ask_without_terminal([] { return describe(confirm("Sure?", true)); }), "none");
+}
+
+}  // namespace
+}  // namespace ui
