@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/style.h"
+#include "ui/testing_pty.h"
 
 namespace ui {
 namespace {
@@ -46,6 +47,25 @@ TEST(StatusLine, OwnSymbolOfTheMessageStaysUnstyled) {
 TEST(Header, EmptyLineThenBoldUnderlinedTitle) {
   EXPECT_EQ(format_header("📁 Projects (3)", true), "\n\x1b[1;4m📁 Projects (3)\x1b[0m\n");
   EXPECT_EQ(format_header("📁 Projects (3)", false), "\n📁 Projects (3)\n");
+}
+
+// The real decision in a child whose standard error is a terminal; `stdout_to_pipe` sends
+// standard output elsewhere, which alone must switch colour off.
+std::string error_line_on_terminal(bool stdout_to_pipe) {
+  ui::testing::PtyChild child([stdout_to_pipe] {
+    for (const char* name : {"CLICOLOR", "CLICOLOR_FORCE", "NO_COLOR"}) unsetenv(name);
+    int fds[2];
+    if (stdout_to_pipe && pipe(fds) == 0) dup2(fds[1], 1);
+    print_error("boom");
+    return std::string();
+  });
+  child.finish();
+  return child.output();
+}
+
+TEST(StatusLine, StandardOutputDecidesColourOfErrorLines) {
+  EXPECT_EQ(error_line_on_terminal(true), "✗ boom\r\n");
+  EXPECT_EQ(error_line_on_terminal(false), "\x1b[1;31m✗\x1b[0m boom\r\n");
 }
 
 }  // namespace
