@@ -5,6 +5,10 @@
 #include <string>
 #include <variant>
 
+namespace cli {
+struct Command;
+}
+
 // The parsed command line: one value per command and subcommand, with its arguments.
 
 struct AuthCommands {
@@ -116,6 +120,9 @@ struct Commands {
     std::uint64_t project_id = 0;
   };
   using Value = std::variant<Auth, Project, Database, Template, Generate, Config, FtpTest>;
+
+  // Adds the seven commands, with their subcommands and arguments, to the root command.
+  static cli::Command build_subcommands(cli::Command root);
 };
 
 struct Cli {
@@ -126,4 +133,7 @@ struct Cli {
   // Parses the process arguments. Help, version and every command-line error end the
   // process here (status 0 for help and version, 2 otherwise).
   static Cli parse(int argc, char** argv);
+
+  // The complete grammar; pure, so every call gives the same value.
+  static cli::Command build_command();
 };
