@@ -1,0 +1,524 @@
+#include "api/json/reader.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "api/json/messages.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace json {
+namespace {
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The first quote, backslash or control character at or after p: the only bytes that end a
+// plain run inside a string. Sixteen bytes per step where the machine allows.
+const char* find_special(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i control_max = _mm_set1_epi8(0x1f);
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash));
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(_mm_min_epu8(v, control_max), v));
+    int mask = _mm_movemask_epi8(hits);
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  for (; p != end; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\' || c < 0x20) return p;
+  }
+  return end;
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xc0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3f));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xe0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (cp & 0x3f));
+  } else {
+    out += static_cast<char>(0xf0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (cp & 0x3f));
+  }
+}
+
+}  // namespace
+
+std::string Reader::error_text() const {
+  std::string_view before(begin_, error_offset_);
+  std::size_t last_lf = before.rfind('\n');
+  std::size_t line_start = last_lf == std::string_view::npos ? 0 : last_lf + 1;
+  std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  return message_ + " at line " + std::to_string(line) + " column " +
+         std::to_string(error_offset_ - line_start);
+}
+
+bool Reader::fail_at(std::string_view message, const char* point) {
+  if (!failed_) {
+    failed_ = true;
+    message_.assign(message);
+    error_offset_ = static_cast<std::size_t>(point - begin_);
+  }
+  return false;
+}
+
+bool Reader::literal(const char* rest) {
+  for (; *rest != '\0'; ++rest) {
+    if (p_ == end_) return fail_here(msg::kEofValue);
+    if (*p_++ != *rest) return fail_here(msg::kExpectedIdent);
+  }
+  return true;
+}
+
+// ---- strings -------------------------------------------------------------------------
+
+bool Reader::string_body(std::string& buf, std::string_view& view) {
+  const char* start = p_;
+  const char* q = find_special(p_, end_);
+  if (q != end_ && *q == '"') {
+    view = std::string_view(start, static_cast<std::size_t>(q - start));
+    p_ = q + 1;
+    return true;
+  }
+  buf.clear();
+  for (;;) {
+    buf.append(start, q);
+    if (q == end_) {
+      p_ = end_;
+      return fail_here(msg::kEofString);
+    }
+    p_ = q + 1;
+    if (*q == '"') {
+      view = buf;
+      return true;
+    }
+    if (*q != '\\') return fail_here(msg::kControlCharacter);
+    if (!escape(buf)) return false;
+    start = p_;
+    q = find_special(p_, end_);
+  }
+}
+
+bool Reader::escape(std::string& buf) {
+  if (p_ == end_) return fail_here(msg::kEofString);
+  char c = *p_++;
+  switch (c) {
+    case '"':
+      buf += '"';
+      return true;
+    case '\\':
+      buf += '\\';
+      return true;
+    case '/':
+      buf += '/';
+      return true;
+    case 'b':
+      buf += '\b';
+      return true;
+    case 'f':
+      buf += '\f';
+      return true;
+    case 'n':
+      buf += '\n';
+      return true;
+    case 'r':
+      buf += '\r';
+      return true;
+    case 't':
+      buf += '\t';
+      return true;
+    case 'u':
+      return unicode_escape(buf);
+    default:
+      return fail_here(msg::kInvalidEscape);
+  }
+}
+
+bool Reader::hex4(std::uint32_t& out) {
+  if (end_ - p_ < 4) {
+    p_ = end_;
+    return fail_here(msg::kEofString);
+  }
+  out = 0;
+  for (int i = 0; i < 4; ++i) {
+    int v = hex_value(*p_++);
+    if (v < 0) return fail_here(msg::kInvalidEscape);
+    out = out * 16 + static_cast<std::uint32_t>(v);
+  }
+  return true;
+}
+
+// Characters beyond the first plane come as a pair of escaped UTF-16 surrogates; a
+// surrogate without its partner is refused.
+bool Reader::unicode_escape(std::string& buf) {
+  std::uint32_t first;
+  if (!hex4(first)) return false;
+  if (first >= 0xdc00 && first <= 0xdfff) return fail_here(msg::kLoneSurrogate);
+  if (first < 0xd800 || first > 0xdbff) {
+    append_utf8(buf, first);
+    return true;
+  }
+  for (char expected : {'\\', 'u'}) {
+    if (p_ == end_) return fail_here(msg::kEofString);
+    if (*p_++ != expected) return fail_here(msg::kEndOfHexEscape);
+  }
+  std::uint32_t second;
+  if (!hex4(second)) return false;
+  if (second < 0xdc00 || second > 0xdfff) return fail_here(msg::kLoneSurrogate);
+  append_utf8(buf, 0x10000 + ((first - 0xd800) << 10) + (second - 0xdc00));
+  return true;
+}
+
+// Like string_body without keeping anything: escapes are checked for their form only.
+bool Reader::skip_string() {
+  for (;;) {
+    const char* q = find_special(p_, end_);
+    if (q == end_) {
+      p_ = end_;
+      return fail_here(msg::kEofString);
+    }
+    p_ = q + 1;
+    if (*q == '"') return true;
+    if (*q != '\\') return fail_here(msg::kControlCharacter);
+    if (p_ == end_) return fail_here(msg::kEofString);
+    char c = *p_++;
+    if (c == 'u') {
+      std::uint32_t ignored;
+      if (!hex4(ignored)) return false;
+    } else if (c != '"' && c != '\\' && c != '/' && c != 'b' && c != 'f' && c != 'n' && c != 'r' &&
+               c != 't') {
+      return fail_here(msg::kInvalidEscape);
+    }
+  }
+}
+
+// ---- numbers -------------------------------------------------------------------------
+
+bool Reader::scan_number(Number& out) {
+  const char* start = p_;
+  bool negative = *p_ == '-';
+  if (negative) ++p_;
+  if (p_ == end_) return fail_here(msg::kEofValue);
+  char c = *p_++;
+  std::uint64_t significand = 0;
+  bool is_float = false;
+  if (c == '0') {
+    if (p_ != end_ && is_digit(*p_)) return fail_peek(msg::kInvalidNumber);
+  } else if (c >= '1' && c <= '9') {
+    significand = static_cast<std::uint64_t>(c - '0');
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    while (p_ != end_ && is_digit(*p_)) {
+      auto digit = static_cast<std::uint64_t>(*p_ - '0');
+      if (significand > (kMax - digit) / 10) is_float = true;
+      significand = significand * 10 + digit;
+      ++p_;
+    }
+  } else {
+    return fail_here(msg::kInvalidNumber);
+  }
+  if (p_ != end_ && *p_ == '.') {
+    ++p_;
+    const char* digits = p_;
+    while (p_ != end_ && is_digit(*p_)) ++p_;
+    if (p_ == digits) return fail_peek(p_ == end_ ? msg::kEofValue : msg::kInvalidNumber);
+    is_float = true;
+  }
+  if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+    ++p_;
+    if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+    if (p_ == end_) return fail_here(msg::kEofValue);
+    if (!is_digit(*p_++)) return fail_here(msg::kInvalidNumber);
+    while (p_ != end_ && is_digit(*p_)) ++p_;
+    is_float = true;
+  }
+  constexpr std::uint64_t kMinMagnitude = std::uint64_t{1} << 63;
+  if (!is_float && !negative) {
+    out.kind = Number::Kind::Unsigned;
+    out.u = significand;
+    return true;
+  }
+  if (!is_float && significand != 0 && significand <= kMinMagnitude) {
+    out.kind = Number::Kind::Signed;
+    out.i = significand == kMinMagnitude ? std::numeric_limits<std::int64_t>::min()
+                                         : -static_cast<std::int64_t>(significand);
+    return true;
+  }
+  out.kind = Number::Kind::Float;
+  if (!to_double(std::string_view(start, static_cast<std::size_t>(p_ - start)), out.f))
+    return fail_here(msg::kNumberOutOfRange);
+  return true;
+}
+
+// ---- typed values --------------------------------------------------------------------
+
+bool Reader::invalid_type(std::string_view expected) {
+  if (p_ == end_) return fail_peek(msg::kExpectedValue);
+  std::string found;
+  switch (*p_) {
+    case 'n':
+      ++p_;
+      if (!literal("ull")) return false;
+      found = "null";
+      break;
+    case 't':
+      ++p_;
+      if (!literal("rue")) return false;
+      found = "boolean `true`";
+      break;
+    case 'f':
+      ++p_;
+      if (!literal("alse")) return false;
+      found = "boolean `false`";
+      break;
+    case '"': {
+      ++p_;
+      std::string buf;
+      std::string_view s;
+      if (!string_body(buf, s)) return false;
+      found = found_string(s);
+      break;
+    }
+    case '[':
+      found = "sequence";
+      break;
+    case '{':
+      found = "map";
+      break;
+    default: {
+      if (*p_ != '-' && !is_digit(*p_)) return fail_peek(msg::kExpectedValue);
+      Number n;
+      if (!scan_number(n)) return false;
+      found = found_text(n);
+    }
+  }
+  return fail_here(invalid_type_message(found, expected));
+}
+
+bool Reader::read_text(std::string& out) {
+  skip_ws();
+  if (p_ == end_) return fail_peek(msg::kEofValue);
+  if (*p_ != '"') return invalid_type("a string");
+  ++p_;
+  std::string_view s;
+  if (!string_body(out, s)) return false;
+  if (s.data() != out.data()) out.assign(s.data(), s.size());
+  return true;
+}
+
+bool Reader::read_bool(bool& out) {
+  skip_ws();
+  if (p_ == end_) return fail_peek(msg::kEofValue);
+  if (*p_ == 't') {
+    ++p_;
+    out = true;
+    return literal("rue");
+  }
+  if (*p_ == 'f') {
+    ++p_;
+    out = false;
+    return literal("alse");
+  }
+  return invalid_type("a boolean");
+}
+
+bool Reader::read_unsigned(std::uint64_t max, std::string_view expected, std::uint64_t& out) {
+  skip_ws();
+  if (p_ == end_) return fail_peek(msg::kEofValue);
+  if (*p_ != '-' && !is_digit(*p_)) return invalid_type(expected);
+  Number n;
+  if (!scan_number(n)) return false;
+  if (n.kind == Number::Kind::Float)
+    return fail_here(invalid_type_message(found_text(n), expected));
+  if (n.kind == Number::Kind::Signed || n.u > max) {
+    return fail_here("invalid value: " + found_text(n) + ", expected " + std::string(expected));
+  }
+  out = n.u;
+  return true;
+}
+
+bool Reader::take_null(bool& was_null) {
+  skip_ws();
+  was_null = p_ != end_ && *p_ == 'n';
+  if (!was_null) return true;
+  ++p_;
+  return literal("ull");
+}
+
+bool Reader::begin_list(std::string_view expected) {
+  skip_ws();
+  if (p_ == end_) return fail_peek(msg::kEofValue);
+  if (*p_ != '[') return invalid_type(expected);
+  ++p_;
+  return true;
+}
+
+bool Reader::begin_record(std::string_view name, char& opened) {
+  skip_ws();
+  if (p_ == end_) return fail_peek(msg::kEofValue);
+  opened = *p_;
+  if (opened != '{' && opened != '[') return invalid_type("struct " + std::string(name));
+  ++p_;
+  return true;
+}
+
+// ---- punctuation ---------------------------------------------------------------------
+
+Step Reader::next_element(bool& first) {
+  skip_ws();
+  if (p_ == end_) return stop(msg::kEofList);
+  char c = *p_;
+  if (c == ']') return Step::End;
+  if (c == ',' && !first) {
+    ++p_;
+    skip_ws();
+    if (p_ == end_) return stop(msg::kEofValue);
+    if (*p_ == ']') return stop(msg::kTrailingComma);
+    return Step::Item;
+  }
+  if (!first) return stop(msg::kExpectedListEnd);
+  first = false;
+  return Step::Item;
+}
+
+Step Reader::next_member(bool& first) {
+  skip_ws();
+  if (p_ == end_) return stop(msg::kEofObject);
+  char c = *p_;
+  if (c == '}') return Step::End;
+  if (c == ',' && !first) {
+    ++p_;
+    skip_ws();
+    if (p_ == end_) return stop(msg::kEofValue);
+    c = *p_;
+  } else if (!first) {
+    return stop(msg::kExpectedObjectEnd);
+  }
+  first = false;
+  if (c == '"') return Step::Item;
+  if (c == '}') return stop(msg::kTrailingComma);
+  return stop(msg::kKeyMustBeString);
+}
+
+bool Reader::read_key(std::string_view& key) {
+  ++p_;  // the opening quote, seen by next_member
+  return string_body(key_buf_, key);
+}
+
+bool Reader::colon() {
+  skip_ws();
+  if (p_ == end_) return fail_peek(msg::kEofObject);
+  if (*p_ != ':') return fail_peek(msg::kExpectedColon);
+  ++p_;
+  return true;
+}
+
+bool Reader::end_record_array() {
+  skip_ws();
+  if (p_ == end_) return fail_peek(msg::kEofList);
+  if (*p_ == ']') {
+    ++p_;
+    return true;
+  }
+  if (*p_ == ',') {
+    ++p_;
+    skip_ws();
+    return fail_peek(p_ != end_ && *p_ == ']' ? msg::kTrailingComma : msg::kTrailingCharacters);
+  }
+  return fail_peek(msg::kTrailingCharacters);
+}
+
+// ---- skipping ------------------------------------------------------------------------
+
+bool Reader::skip_scalar() {
+  char c = *p_;
+  switch (c) {
+    case '"':
+      ++p_;
+      return skip_string();
+    case 'n':
+      ++p_;
+      return literal("ull");
+    case 't':
+      ++p_;
+      return literal("rue");
+    case 'f':
+      ++p_;
+      return literal("alse");
+    default: {
+      if (c != '-' && !is_digit(c)) return fail_peek(msg::kExpectedValue);
+      Number ignored;
+      return scan_number(ignored);
+    }
+  }
+}
+
+bool Reader::skip_key_and_colon() {
+  ++p_;  // the opening quote, seen by next_member
+  return skip_string() && colon();
+}
+
+// Depth is kept on a byte stack of open brackets, not on the machine stack, so that any
+// nesting is scanned.
+bool Reader::skip_value() {
+  skip_stack_.clear();
+  for (;;) {
+    skip_ws();
+    if (p_ == end_) return fail_peek(msg::kEofValue);
+    char c = *p_;
+    bool value_done = true;
+    if (c == '[' || c == '{') {
+      ++p_;
+      bool first = true;
+      Step step = c == '[' ? next_element(first) : next_member(first);
+      if (step == Step::Fail) return false;
+      if (step == Step::Item) {
+        skip_stack_.push_back(c);
+        if (c == '{' && !skip_key_and_colon()) return false;
+        value_done = false;
+      } else {
+        ++p_;
+      }
+    } else if (!skip_scalar()) {
+      return false;
+    }
+    // A value ended: close every container that ends with it.
+    while (value_done) {
+      if (skip_stack_.empty()) return true;
+      char open = skip_stack_.back();
+      bool first = false;
+      Step step = open == '[' ? next_element(first) : next_member(first);
+      if (step == Step::Fail) return false;
+      if (step == Step::Item) {
+        if (open == '{' && !skip_key_and_colon()) return false;
+        value_done = false;
+      } else {
+        ++p_;
+        skip_stack_.pop_back();
+      }
+    }
+  }
+}
+
+}  // namespace json

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "api/json/number.h"
+
+namespace json {
+
+// Outcome of looking for the next member of an object or element of an array.
+enum class Step { Item, End, Fail };
+
+// A cursor over one JSON text: the lexer and the punctuation rules shared by the record
+// reader, the untyped reader and the skipper. Every reading function returns false after
+// recording the first error; the cursor is not used after that.
+//
+// Error points follow two rules: malformed text points just after the byte that was not
+// accepted (fail_peek, at most the end of the text), every other error just after the last
+// byte taken (fail_here).
+class Reader {
+ public:
+  explicit Reader(std::string_view text)
+      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+
+  bool failed() const { return failed_; }
+  // The recorded error's message followed by " at line L column C".
+  std::string error_text() const;
+
+  void skip_ws() {
+    while (p_ != end_ && is_ws(*p_)) ++p_;
+  }
+  bool at_end() const { return p_ == end_; }
+  // The byte at the cursor; only when !at_end().
+  char peek() const { return *p_; }
+  // Takes the byte at the cursor (a bracket or brace already looked at).
+  void take() { ++p_; }
+
+  // Typed values. Whitespace before the value is skipped; `expected` is the kind's
+  // expectation text for "invalid type" and "invalid value".
+  bool read_text(std::string& out);
+  bool read_bool(bool& out);
+  bool read_unsigned(std::uint64_t max, std::string_view expected, std::uint64_t& out);
+  // Takes a `null` if one stands at the cursor and says so.
+  bool take_null(bool& was_null);
+  // Opens an array where a list is expected.
+  bool begin_list(std::string_view expected);
+  // Opens an object or array where the record `name` is expected; `opened` is '{' or '['.
+  bool begin_record(std::string_view name, char& opened);
+
+  // Punctuation. After Step::End the closing bracket or brace is at the cursor (take() it);
+  // after Step::Item a key (objects) or a value (arrays) follows.
+  Step next_element(bool& first);
+  Step next_member(bool& first);
+  // Reads an object key; the view lives until the next key is read.
+  bool read_key(std::string_view& key);
+  bool colon();
+  // Closes a record's array form after its last field.
+  bool end_record_array();
+
+  // Scans one well-formed value of any kind without keeping it, through any depth.
+  bool skip_value();
+
+  // Lower-level pieces of the untyped reader.
+  // The cursor just after an opening quote: reads the string's contents, as a view into the
+  // text when it holds no escape, else decoded into `buf` (and viewed there).
+  bool string_body(std::string& buf, std::string_view& view);
+  // The cursor at '-' or a digit.
+  bool scan_number(Number& out);
+  // The rest of a literal whose first byte was taken.
+  bool literal(const char* rest);
+  // "invalid type" for the value at the cursor, or that value's own syntax error.
+  bool invalid_type(std::string_view expected);
+
+  bool fail_here(std::string_view message) { return fail_at(message, p_); }
+  bool fail_peek(std::string_view message) { return fail_at(message, p_ == end_ ? p_ : p_ + 1); }
+
+ private:
+  static bool is_ws(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+  bool fail_at(std::string_view message, const char* point);
+  Step stop(std::string_view message) {
+    fail_peek(message);
+    return Step::Fail;
+  }
+  bool escape(std::string& buf);
+  bool unicode_escape(std::string& buf);
+  bool hex4(std::uint32_t& out);
+  bool skip_string();
+  bool skip_scalar();
+  bool skip_key_and_colon();
+
+  const char* begin_;
+  const char* p_;
+  const char* end_;
+  bool failed_ = false;
+  std::string message_;
+  std::size_t error_offset_ = 0;
+  std::string key_buf_;
+  std::string skip_stack_;
+};
+
+}  // namespace json
