@@ -36,9 +36,8 @@ class Spinner {
   // Finishes the spinner and erases its line; the cursor is left at the start of it.
   void clear();
 
-  struct State;
-
  private:
+  struct State;
   void finish(bool keep_line);
 
   std::unique_ptr<State> state_;
