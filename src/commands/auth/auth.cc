@@ -1,8 +1,118 @@
-#include "commands/handlers.h"
+#include "commands/auth/auth.h"
 
-// Not built yet: the command is recognised and reports that it is not available.
+#include <string>
+#include <type_traits>
+#include <variant>
+
+#include "api/client/api_client.h"
+#include "commands/handlers.h"
+#include "ui/output.h"
+#include "ui/prompt.h"
+#include "ui/spinner.h"
+#include "ui/status.h"
+
 namespace auth {
-Status handle(const AuthCommands::Value&, Config&) {
-  return CliError::Other("the 'auth' command is not available yet");
+namespace {
+
+// What the user must do when there is no terminal to ask on.
+CliError cannot_ask(const char* what) {
+  return CliError::Other(std::string("Cannot ask for the ") + what +
+                         " without a terminal; pass --email and --password");
 }
+
+Result<std::string> email_or_ask(const std::optional<std::string>& given) {
+  if (given) return *given;
+  std::optional<std::string> answer = ui::prompt_text("Email", false);
+  if (!answer) return cannot_ask("email");
+  return std::move(*answer);
+}
+
+Result<std::string> password_or_ask(const std::optional<std::string>& given) {
+  if (given) return *given;
+  std::optional<std::string> answer = ui::prompt_password("Password");
+  if (!answer) return cannot_ask("password");
+  return std::move(*answer);
+}
+
+// Keeps the new sign-in and tells the user where it went.
+Status remember(const AuthResponse& reply, Config& config) {
+  config.access_token = reply.token->access_token;
+  config.token_expires_at = reply.token->expires_at;
+  config.user_email = reply.user->email;
+  BRIVOLT_TRY(config::save_config(config));
+  ui::print_success("Logged in as " + reply.user->name + " (" + reply.user->email + ")");
+  if (std::optional<std::string> path = config::config_path())
+    ui::print_info("Config saved to: " + *path);
+  ui::write_out("\n");
+  return {};
+}
+
+}  // namespace
+
+Status login(const std::optional<std::string>& email, const std::optional<std::string>& password,
+             Config& config) {
+  ui::print_header("🔐 Login to Brivolt");
+  Result<std::string> address = email_or_ask(email);
+  if (!address.ok()) return address.error();
+  Result<std::string> secret = password_or_ask(password);
+  if (!secret.ok()) return secret.error();
+  ui::Spinner spinner = ui::create_spinner("Authenticating...");
+  Result<ApiClient> client = ApiClient::create(config);
+  if (!client.ok()) return client.error();
+  Result<AuthResponse> reply = client->login(*address, *secret);
+  if (!reply.ok()) return reply.error();
+  spinner.clear();
+  if (!reply->success) {
+    ui::print_error(reply->message ? *reply->message : "Login failed");
+    return {};
+  }
+  if (!reply->token || !reply->user) return {};
+  return remember(*reply, config);
+}
+
+Status whoami(const Config& config) {
+  Result<ApiClient> client = ApiClient::authenticated(config);
+  if (!client.ok()) return client.error();
+  Result<AuthResponse> reply = client->whoami();
+  if (!reply.ok()) return reply.error();
+  if (!reply->user) return {};
+  const UserData& user = *reply->user;
+  ui::print_header("👤 Current User");
+  std::string lines = "  Name:  " + user.name + "\n  Email: " + user.email +
+                      "\n  ID:    " + std::to_string(user.id) + "\n";
+  if (config.token_expires_at) lines += "  Token expires: " + *config.token_expires_at + "\n";
+  ui::write_out(lines);
+  return {};
+}
+
+Status logout(Config& config) {
+  Result<ApiClient> client = ApiClient::authenticated(config);
+  if (!client.ok()) return client.error();
+  ui::Spinner spinner = ui::create_spinner("Logging out...");
+  // Whatever the service says, the local sign-out goes on.
+  (void)client->logout();
+  spinner.clear();
+  config.access_token.reset();
+  config.token_expires_at.reset();
+  config.user_email.reset();
+  BRIVOLT_TRY(config::save_config(config));
+  ui::print_success("Logged out successfully");
+  return {};
+}
+
+Status handle(const AuthCommands::Value& command, Config& config) {
+  return std::visit(
+      [&config](const auto& sub) -> Status {
+        using T = std::decay_t<decltype(sub)>;
+        if constexpr (std::is_same_v<T, AuthCommands::Login>) {
+          return login(sub.email, sub.password, config);
+        } else if constexpr (std::is_same_v<T, AuthCommands::Whoami>) {
+          return whoami(config);
+        } else {
+          return logout(config);
+        }
+      },
+      command);
+}
+
 }  // namespace auth
