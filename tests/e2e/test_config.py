@@ -1,0 +1,226 @@
+"""The configuration store and the `config` commands, through the binary."""
+import os
+import stat
+import subprocess
+
+import pytest
+
+DEFAULT_URL = "http://localhost:8000/cli"
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def mode(path):
+    return stat.S_IMODE(os.stat(path).st_mode)
+
+
+def test_first_accepted_command_creates_one_line_owner_only(cli):
+    r = cli.run("config", "path")
+    assert r.status == 0
+    assert r.out == cli.config_file + "\n"
+    assert read(cli.config_file) == f'api_url = "{DEFAULT_URL}"\n'.encode()
+    assert mode(cli.config_file) == 0o600
+    assert os.listdir(os.path.dirname(cli.config_file)) == ["config.toml"]
+
+
+@pytest.mark.parametrize("args", [["--help"], ["--version"], ["config"], ["nonsense"], ["config", "url", "--bogus"]])
+def test_help_version_and_rejected_lines_create_nothing(cli, args):
+    cli.run(*args)
+    assert os.listdir(cli.home) == []
+
+
+def test_fresh_show(cli):
+    r = cli.run("config", "show", env={"NO_COLOR": "1"})
+    assert r.status == 0
+    assert r.out == (
+        "\n⚙️  Configuration\n"
+        f"  API URL:     {DEFAULT_URL}\n"
+        "  Logged in:   No\n"
+        f"\n  Config file: {cli.config_file}\n"
+    )
+    assert r.err == ""
+
+
+def test_show_signed_in_never_prints_the_token(cli):
+    write(cli.config_file, b'api_url = "http://x"\naccess_token = "s3cr3t-token"\n'
+                           b'token_expires_at = "2027-01-01T00:00:00Z"\nuser_email = "me@example.com"\n')
+    r = cli.run("config", "show", env={"NO_COLOR": "1"})
+    assert r.out == (
+        "\n⚙️  Configuration\n"
+        "  API URL:     http://x\n"
+        "  Logged in:   Yes\n"
+        "  User:        me@example.com\n"
+        "  Token expires: 2027-01-01T00:00:00Z\n"
+        f"\n  Config file: {cli.config_file}\n"
+    )
+    assert "s3cr3t" not in r.out + r.err
+
+
+def test_empty_token_counts_as_signed_in(cli):
+    write(cli.config_file, b'api_url = "http://x"\naccess_token = ""\n')
+    assert "  Logged in:   Yes\n" in cli.run("config", "show").out
+
+
+@pytest.mark.parametrize("content", [
+    b'access_token = "t"\n',                      # no api_url
+    b"api_url = 8000\n",                          # not a string
+    b'api_url = "a"\napi_url = "b"\n',            # duplicate key
+    b'api_url = "a"\nuser_email = 1\n',           # optional key of another type
+    b'api_url = "unterminated\n',                 # not TOML
+    b'api_url = "caf\xe9"\n',                     # not UTF-8
+])
+def test_unusable_file_falls_back_silently_and_is_kept(cli, content):
+    write(cli.config_file, content)
+    r = cli.run("config", "url")
+    assert (r.status, r.out, r.err) == (0, DEFAULT_URL + "\n", "")
+    assert read(cli.config_file) == content
+
+
+def test_set_url_after_fallback_writes_defaults_without_sign_in(cli):
+    write(cli.config_file, b'access_token = "t"\nuser_email = "a@b"\n')
+    r = cli.run("config", "set-url", "http://new", env={"NO_COLOR": "1"})
+    assert (r.status, r.out) == (0, "✓ API URL set to: http://new\n")
+    assert read(cli.config_file) == b'api_url = "http://new"\n'
+
+
+def test_unknown_keys_are_dropped_at_the_next_save(cli):
+    write(cli.config_file, b'api_url = "http://a"\ncolour = "blue"\nuser_email = "u@x"\n[extra]\nk = 1\n')
+    assert cli.run("config", "url").out == "http://a\n"
+    cli.run("config", "set-url", "http://b")
+    assert read(cli.config_file) == b'api_url = "http://b"\nuser_email = "u@x"\n'
+    assert mode(cli.config_file) == 0o600
+
+
+@pytest.mark.parametrize("url", ['quo"te', "back\\slash", "tab\there", "bell\x07", "línea ✓ 📁", "", "not a url"])
+def test_set_url_stores_any_text_verbatim(cli, url):
+    r = cli.run("config", "set-url", url)
+    assert r.status == 0
+    assert cli.run("config", "url").out == url + "\n"
+    assert mode(cli.config_file) == 0o600
+
+
+def test_every_save_restores_owner_only_access(cli):
+    cli.run("config", "url")
+    os.chmod(cli.config_file, 0o644)
+    cli.run("config", "reset")
+    assert mode(cli.config_file) == 0o600
+
+
+def test_reset_writes_defaults_and_signs_out(cli):
+    write(cli.config_file, b'api_url = "http://x"\naccess_token = "t"\nuser_email = "a@b"\n')
+    r = cli.run("config", "reset", env={"NO_COLOR": "1"})
+    assert (r.status, r.out) == (0, f"✓ Config reset to defaults\nℹ API URL: {DEFAULT_URL}\n")
+    assert read(cli.config_file) == f'api_url = "{DEFAULT_URL}"\n'.encode()
+
+
+def test_api_url_override_is_shown_not_written(cli):
+    cli.run("config", "url")
+    before = read(cli.config_file)
+    for args in (["--api-url", "http://o", "config", "url"], ["config", "url", "--api-url", "http://o"]):
+        assert cli.run(*args).out == "http://o\n"
+    assert "  API URL:     http://o\n" in cli.run("--api-url", "http://o", "config", "show").out
+    assert read(cli.config_file) == before
+
+
+def test_set_url_with_override_stores_the_given_url(cli):
+    cli.run("--api-url", "http://x", "config", "set-url", "http://y")
+    assert read(cli.config_file) == b'api_url = "http://y"\n'
+
+
+def test_verbose_changes_nothing(cli):
+    plain = cli.run("config", "show")
+    for flag in ("-v", "--verbose"):
+        r = cli.run(flag, "config", "show")
+        assert (r.status, r.out, r.err) == (plain.status, plain.out, plain.err)
+
+
+def test_relative_xdg_config_home_is_ignored(cli):
+    r = cli.run("config", "path", env={"XDG_CONFIG_HOME": "relative/dir"})
+    assert r.out == os.path.join(cli.home, ".config/brivolt-cli/config/config.toml") + "\n"
+
+
+def test_save_failure_is_reported_with_status_zero(cli):
+    # /proc does not take new folders, whoever runs the test.
+    r = cli.run("config", "set-url", "http://y", env={"XDG_CONFIG_HOME": "/proc/self/none", "NO_COLOR": "1"})
+    assert r.status == 0
+    assert r.out == ""
+    assert r.err == "✗ Failed to save config: Configuration error: Failed to create directory\n"
+
+
+def as_other_user():
+    """A preexec function that drops to 'nobody' when the tests run as root."""
+    if os.geteuid() != 0:
+        return None
+
+    def drop():
+        os.setgroups([])
+        os.setgid(65534)
+        os.setuid(65534)
+    return drop
+
+
+@pytest.fixture
+def user_home(tmp_path):
+    import tempfile
+    home = tempfile.mkdtemp(prefix="brivolt-home-")
+    os.chmod(home, 0o755)
+    if os.geteuid() == 0:
+        os.chown(home, 65534, 65534)
+    yield home
+    subprocess.run(["rm", "-rf", home])
+
+
+def run_as_user(cli, home, *args):
+    env = dict(cli.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), NO_COLOR="1")
+    return subprocess.run([cli.bin, *args], env=env, capture_output=True, preexec_fn=as_other_user())
+
+
+@pytest.mark.parametrize("what", ["file", "folder"])
+def test_read_only_store_is_reported_not_replaced(cli, user_home, what):
+    bin_dir = os.path.dirname(cli.bin)
+    if os.geteuid() == 0 and not os.access(bin_dir, os.X_OK):
+        pytest.skip("binary not reachable by another user")
+    r = run_as_user(cli, user_home, "config", "url")
+    assert r.returncode == 0, r.stderr
+    store = os.path.join(user_home, ".config/brivolt-cli/config/config.toml")
+    before = read(store)
+    os.chmod(store if what == "file" else os.path.dirname(store), 0o500 if what == "folder" else 0o400)
+    r = run_as_user(cli, user_home, "config", "set-url", "http://y")
+    assert r.returncode == 0
+    assert r.stderr.decode() == "✗ Failed to save config: Configuration error: Failed to open configuration file\n"
+    assert read(store) == before
+    assert os.listdir(os.path.dirname(store)) == ["config.toml"]
+
+
+def test_closed_standard_output_is_harmless(cli):
+    proc = subprocess.Popen([cli.bin, "config", "show"], env=cli.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    proc.stdout.close()
+    _, err = proc.communicate(timeout=30)
+    assert proc.returncode == 0
+    assert b"Sanitizer" not in err
+
+
+def test_error_report_format(cli):
+    # Any command of a later stage reports a CliError; only the frame is checked here.
+    r = cli.run("template", "list", env={"NO_COLOR": "1"})
+    assert r.status == 1
+    assert r.err.startswith("\nError: ") and r.err.endswith("\n") and "\x1b" not in r.err
+    r = cli.run("template", "list", env={"CLICOLOR_FORCE": "1"})
+    assert r.err.startswith("\n\x1b[1;31mError:\x1b[0m ")
+
+
+def test_runtime_that_cannot_start_ends_with_101(cli):
+    # With a stack limit of a terabyte no worker thread can get its stack.
+    r = cli.run(argv=["prlimit", "--stack=1099511627776", cli.bin, "config", "url"])
+    assert r.status == 101
+    assert "Failed building the Runtime" in r.err
+    assert not os.path.exists(cli.config_file)
