@@ -46,7 +46,7 @@ TEST(ColorDecision, InvalidUtf8ValueCountsAsUnset) {
   EXPECT_FALSE(env.clicolor_force.has_value());
 }
 
-TEST(Utf8, Validation) {
+TEST(ColorEnvUtf8, Validation) {
   struct {
     const char* text;
     bool valid;

@@ -42,8 +42,10 @@ const PromptCase kCases[] = {
      "Name: ", "ab\x7f\x1b[Dc\xc3\xa9\x7f\r", "answer:ac", "Name: ac\r\n"},
     {"end of input", [] { return describe(prompt_text("Email", false)); }, "Email: ", "\x04",
      "none", "Email: \r\n"},
-    {"password", [] { return describe(prompt_password("Password")); },
-     "Password: ", "\rs3cr\x7f" "et\r", "answer:s3cet", "Password: [hidden]\r\n"},
+    {"password", [] { return describe(prompt_password("Password")); }, "Password: ",
+     "\rs3cr\x7f"
+     "et\r",
+     "answer:s3cet", "Password: [hidden]\r\n"},
     {"confirm y", [] { return describe(confirm("Are you absolutely sure?", true)); },
      "Are you absolutely sure? [y/N] ", "y", "yes", "Are you absolutely sure? yes\r\n"},
     {"confirm N", [] { return describe(confirm("Are you absolutely sure?", true)); },
