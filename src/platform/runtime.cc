@@ -11,15 +11,28 @@ std::unique_ptr<Runtime> Runtime::build(std::size_t workers, std::string* error)
   if (workers == 0) workers = std::thread::hardware_concurrency();
   if (workers == 0) workers = 1;
   std::unique_ptr<Runtime> rt(new Runtime());
+  rt->target_workers_ = workers;
+  rt->threads_.reserve(workers);
+  if (!rt->spawn(error)) return nullptr;
+  return rt;
+}
+
+bool Runtime::spawn(std::string* error) {
   try {
-    rt->threads_.reserve(workers);
-    for (std::size_t i = 0; i < workers; ++i)
-      rt->threads_.emplace_back([r = rt.get()] { r->work(); });
+    threads_.emplace_back([this] { work(); });
+    return true;
   } catch (const std::system_error& e) {
     if (error) *error = e.what();
-    return nullptr;  // the destructor joins the threads that did start
+    return false;
   }
-  return rt;
+}
+
+// Only the main thread submits jobs, so the pool grows without a lock of its own; a worker
+// that cannot start leaves the work to those that did.
+void Runtime::grow() {
+  while (threads_.size() < target_workers_ && spawn(nullptr)) {
+  }
+  target_workers_ = threads_.size();
 }
 
 Runtime::~Runtime() {
@@ -40,6 +53,7 @@ int Runtime::block_on(const std::function<int()>& main) {
 }
 
 void Runtime::run(std::function<void()> job) {
+  grow();
   std::packaged_task<void()> task(std::move(job));
   std::future<void> done = task.get_future();
   {

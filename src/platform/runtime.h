@@ -11,7 +11,9 @@
 #include <vector>
 
 // The least runtime the program needs: a pool of worker threads, started before anything
-// else, that carries the network transfers while the main thread waits for them.
+// else, that carries the network transfers while the main thread waits for them. One worker
+// starts at once (so a system that refuses threads is found before any work is done); the
+// others join at the first job, so that commands without network work start fast.
 class Runtime {
  public:
   // Starts `workers` threads (0 means one per processor). On failure, `error` says why.
@@ -34,7 +36,10 @@ class Runtime {
  private:
   Runtime() = default;
   void work();
+  bool spawn(std::string* error);
+  void grow();
 
+  std::size_t target_workers_ = 1;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> jobs_;
