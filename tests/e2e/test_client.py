@@ -179,10 +179,7 @@ def test_long_reply_is_cut_at_a_character_boundary(cli, standin):
 
 def test_success_false_is_returned_like_any_record(cli, standin):
     standin.script("GET", "/projects/1/ftp-settings", body={
-        "success": False, "data": {"ftp_host": "h", "ftp_port": 21, "ftp_username": "u",
-                                   "ftp_password": "p", "ftp_directory": "/", "ftp_passive": True,
-                                   "ftp_protocol": "ftp", "has_credentials": True,
-                                   "use_ftp": True}})
+        "success": False, "data": {"ftp_host": "h", "ftp_port": 21, "has_credentials": True}})
     standin.script("GET", "/auth/whoami", body={"success": False})
     assert probe(cli, standin.url, standin.token, "get_ftp_settings", 1).out == "ok\n"
     assert probe(cli, standin.url, standin.token, "whoami").out == "ok success=false\n"
