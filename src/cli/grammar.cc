@@ -1,5 +1,7 @@
 #include "cli/grammar.h"
 
+#include <algorithm>
+
 #include "cli/commands.h"
 #include "config/config.h"
 
@@ -132,6 +134,7 @@ const DefaultRow kDefaults[] = {
     {"generate", "output", "."},
 };
 
+// Rows of the tables name only declared fields (the grammar tests build every command).
 Arg& arg_of(Command& command, const std::string& field) {
   for (Arg& arg : command.args)
     if (arg.field == field) return arg;
@@ -156,16 +159,40 @@ Arg built_in(const ArgRow& row, ArgAction action) {
   return arg;
 }
 
+Command* child(Command& command, const std::string& name) {
+  for (Command& sub : command.subcommands)
+    if (sub.name == name) return &sub;
+  return nullptr;
+}
+
+// The command at a path of names below the root ("" is the root itself).
 Command* find_mutable(Command& root, const std::string& path) {
   Command* at = &root;
-  std::size_t start = 0;
-  while (at && start < path.size()) {
-    std::size_t end = path.find(' ', start);
-    if (end == std::string::npos) end = path.size();
-    at = const_cast<Command*>(at->find_subcommand(path.substr(start, end - start)));
+  for (std::size_t start = 0; at && start < path.size();) {
+    std::size_t end = std::min(path.find(' ', start), path.size());
+    at = child(*at, path.substr(start, end - start));
     start = end + 1;
   }
   return at;
+}
+
+Command add_commands(Command root) {
+  for (const CommandRow& row : kCommands) {
+    Command* parent = find_mutable(root, row.parent);
+    Command command;
+    command.name = row.name;
+    command.about = row.about;
+    command.version = root.version;
+    command.needs_subcommand = row.needs_subcommand;
+    parent->subcommands.push_back(std::move(command));
+  }
+  for (const ArgRow& row : arg_rows())
+    find_mutable(root, row.command)->args.push_back(make_arg(row));
+  for (const ConflictRow& row : kConflicts)
+    find_mutable(root, row.command)->conflicts.emplace_back(row.first, row.second);
+  for (const DefaultRow& row : kDefaults)
+    arg_of(*find_mutable(root, row.command), row.field).default_value = row.value;
+  return root;
 }
 
 }  // namespace
@@ -236,31 +263,6 @@ const Command& help_subcommand() {
 }  // namespace cli
 
 using cli::Command;
-
-namespace cli {
-namespace {
-
-Command add_commands(Command root) {
-  for (const CommandRow& row : kCommands) {
-    Command* parent = find_mutable(root, row.parent);
-    Command command;
-    command.name = row.name;
-    command.about = row.about;
-    command.version = root.version;
-    command.needs_subcommand = row.needs_subcommand;
-    parent->subcommands.push_back(std::move(command));
-  }
-  for (const ArgRow& row : arg_rows())
-    find_mutable(root, row.command)->args.push_back(make_arg(row));
-  for (const ConflictRow& row : kConflicts)
-    find_mutable(root, row.command)->conflicts.emplace_back(row.first, row.second);
-  for (const DefaultRow& row : kDefaults)
-    arg_of(*find_mutable(root, row.command), row.field).default_value = row.value;
-  return root;
-}
-
-}  // namespace
-}  // namespace cli
 
 Command Commands::build_subcommands(Command root) {
   return cli::add_commands(std::move(root));
