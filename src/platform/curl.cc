@@ -66,10 +66,12 @@ bool resolve_all(Api& api) {
          resolve(h, "curl_free", api.free);
 }
 
-// Kept loaded for the life of the process: OpenSSL does not survive being unloaded.
+// Kept loaded for the life of the process: OpenSSL does not survive being unloaded. Lazy
+// binding spares resolving the whole dependency tree up front; the functions called here
+// are resolved below, so a library that lacks one is still refused at once.
 Result<Api> load(const char* library) {
   Api api;
-  api.handle = dlopen(library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  api.handle = dlopen(library, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
   if (api.handle == nullptr) {
     return CliError::Http(std::string("builder error: cannot load ") + library);
   }
