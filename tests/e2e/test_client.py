@@ -99,11 +99,10 @@ def test_empty_token_counts_as_a_token(cli, standin):
 
 
 def test_requests_of_one_client_share_a_connection(cli, standin):
-    # The probe sends one request; two operations in a row are what a command like
-    # `generate` does, so check the handle keeps its connection across them.
-    standin.script("GET", "/generate/download/j", body=b"zip")
-    r = probe(cli, standin.url, standin.token, "download", "j")
-    assert r.status == 0
+    r = probe(cli, standin.url, standin.token, "get_ftp_settings", 1, "+", "generate", 1, 1,
+              "+", "whoami")
+    assert r.status == 0, r
+    assert len(standin.requests) == 3
     assert len({req.connection for req in standin.requests}) == 1
 
 

@@ -1,10 +1,11 @@
 // Test tool: calls one ApiClient operation against the service at the given address and
 // prints its outcome, so end-to-end tests can check every operation through the real client.
 //
-//   api_probe <api_url> <token|-> <operation> [arguments...]
+//   api_probe <api_url> <token|-> <operation> [arguments...] [+ <operation> [arguments...]]...
 //
-// An argument "-" is an absent optional value. On success it prints "ok" (and the reply's
-// `success` where the record has one; the download writes the archive bytes instead); on
+// Operations joined by "+" run one after another on the same client, as the requests of
+// one command do. An argument "-" is an absent optional value. On success it prints "ok" (and the
+// reply's `success` where the record has one; the download writes the archive bytes instead); on
 // failure the error's message on standard error, with exit status 1.
 #include <cstdint>
 #include <cstdio>
@@ -103,21 +104,36 @@ const std::map<std::string, std::pair<std::size_t, Operation>>& operations() {
   return table;
 }
 
+// Runs one operation with its arguments; 2 for a call the table does not know.
+int call(ApiClient& client, const Args& words) {
+  auto op = operations().find(words[0]);
+  Args args(words.begin() + 1, words.end());
+  if (op == operations().end() || args.size() != op->second.first) {
+    std::fprintf(stderr, "api_probe: unknown operation or wrong number of arguments\n");
+    return 2;
+  }
+  return op->second.second(client, args);
+}
+
 int probe(int argc, char** argv) {
   if (argc < 4) {
     std::fprintf(stderr, "usage: api_probe <api_url> <token|-> <operation> [arguments...]\n");
     return 2;
   }
-  auto op = operations().find(argv[3]);
-  Args args(argv + 4, argv + argc);
-  if (op == operations().end() || args.size() != op->second.first) {
-    std::fprintf(stderr, "api_probe: unknown operation or wrong number of arguments\n");
-    return 2;
-  }
   Config config{argv[1], opt(argv[2]), std::nullopt, std::nullopt};
   Result<ApiClient> client = ApiClient::create(config);
   if (!client.ok()) return report(Result<std::string>(client.error()));
-  return op->second.second(*client, args);
+  Args words;
+  for (int i = 3; i <= argc; ++i) {
+    if (i < argc && std::string(argv[i]) != "+") {
+      words.emplace_back(argv[i]);
+      continue;
+    }
+    if (words.empty()) return 2;
+    if (int status = call(*client, words)) return status;
+    words.clear();
+  }
+  return 0;
 }
 
 }  // namespace
