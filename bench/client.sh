@@ -27,14 +27,28 @@ printf 'api_url = "%s"\naccess_token = "%s"\n' "$url" "$token" \
 "$bin" auth whoami >/dev/null
 
 hyperfine -N --warmup 20 --runs 300 --export-markdown "$work/request.md" \
+  --export-json "$work/request.json" \
   "curl -s -H 'Authorization: Bearer $token' $url/auth/whoami" \
   "$bin auth whoami"
 hyperfine -N --warmup 20 --runs 300 --export-markdown "$work/startup.md" \
+  --export-json "$work/startup.json" \
   "$bin config url" \
   "$bin auth whoami"
+# The bar is on medians: brivolt's request at most 1.2 times curl's.
+medians() {
+  /usr/bin/python3 -c '
+import json, sys
+runs = json.load(open(sys.argv[1]))["results"]
+base = runs[0]["median"]
+for r in runs:
+    print("median %7.2f ms  x%.2f  %s" % (r["median"] * 1000, r["median"] / base, r["command"]))
+' "$1"
+}
 cat "$work/request.md"
+medians "$work/request.json"
 echo
 cat "$work/startup.md"
+medians "$work/startup.json"
 echo
 echo "ldd $bin (libcurl is loaded at the first request, not linked):"
 ldd "$bin"
