@@ -17,6 +17,7 @@ std::unique_ptr<Runtime> Runtime::build(std::size_t workers, std::string* error)
   return rt;
 }
 
+// Called by build() before the runtime is shared, and by grow() under mutex_.
 bool Runtime::spawn(std::string* error) {
   try {
     threads_.emplace_back([this] { work(); });
@@ -27,12 +28,12 @@ bool Runtime::spawn(std::string* error) {
   }
 }
 
-// Only the main thread submits jobs, so the pool grows without a lock of its own; a worker
-// that cannot start leaves the work to those that did.
+// A worker is added only when every worker is busy, up to the pool's size; a worker that
+// cannot start leaves the work to those that did.
 void Runtime::grow() {
-  while (threads_.size() < target_workers_ && spawn(nullptr)) {
-  }
-  target_workers_ = threads_.size();
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (idle_ > jobs_.size() || threads_.size() >= target_workers_) return;
+  if (!spawn(nullptr)) target_workers_ = threads_.size();
 }
 
 Runtime::~Runtime() {
@@ -73,7 +74,9 @@ void Runtime::work() {
     std::function<void()> job;
     {
       std::unique_lock<std::mutex> lock(mutex_);
+      ++idle_;
       wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      --idle_;
       if (jobs_.empty()) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();

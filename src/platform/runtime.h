@@ -12,8 +12,9 @@
 
 // The least runtime the program needs: a pool of worker threads, started before anything
 // else, that carries the network transfers while the main thread waits for them. One worker
-// starts at once (so a system that refuses threads is found before any work is done); the
-// others join at the first job, so that commands without network work start fast.
+// starts at once (so a system that refuses threads is found before any work is done); more
+// join, up to one per processor, only when a job finds every worker busy, so that a command
+// pays for no thread it does not use.
 class Runtime {
  public:
   // Starts `workers` threads (0 means one per processor). On failure, `error` says why.
@@ -31,7 +32,10 @@ class Runtime {
   // The runtime whose block_on is running on this thread, or null.
   static Runtime* current();
 
-  std::size_t worker_count() const { return threads_.size(); }
+  std::size_t worker_count() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return threads_.size();
+  }
 
  private:
   Runtime() = default;
@@ -40,6 +44,7 @@ class Runtime {
   void grow();
 
   std::size_t target_workers_ = 1;
+  std::size_t idle_ = 0;  // workers waiting for a job, under mutex_
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> jobs_;

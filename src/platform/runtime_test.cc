@@ -9,7 +9,7 @@ TEST(Runtime, RunsJobsOffTheCallingThreadAndWaitsForThem) {
   std::string error;
   std::unique_ptr<Runtime> rt = Runtime::build(3, &error);
   ASSERT_TRUE(rt) << error;
-  EXPECT_EQ(rt->worker_count(), 1u);  // the rest join at the first job
+  EXPECT_EQ(rt->worker_count(), 1u);
   int status = rt->block_on([&] {
     EXPECT_EQ(Runtime::current(), rt.get());
     std::thread::id worker;
@@ -23,6 +23,33 @@ TEST(Runtime, RunsJobsOffTheCallingThreadAndWaitsForThem) {
     return 7;
   });
   EXPECT_EQ(status, 7);
-  EXPECT_EQ(rt->worker_count(), 3u);
   EXPECT_EQ(Runtime::current(), nullptr);
+}
+
+TEST(Runtime, GrowsOnlyWhenEveryWorkerIsBusy) {
+  std::string error;
+  std::unique_ptr<Runtime> rt = Runtime::build(4, &error);
+  ASSERT_TRUE(rt) << error;
+  for (int i = 0; i < 5; ++i) rt->run([] {});
+  EXPECT_LE(rt->worker_count(), 2u);  // jobs one after another need one worker, at most two
+
+  // A job that waits for a second one needs a second worker.
+  std::mutex m;
+  std::condition_variable cv;
+  bool second_ran = false;
+  std::thread outer([&] {
+    rt->run([&] {
+      std::unique_lock<std::mutex> lock(m);
+      cv.wait(lock, [&] { return second_ran; });
+    });
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  rt->run([&] {
+    std::lock_guard<std::mutex> lock(m);
+    second_ran = true;
+    cv.notify_all();
+  });
+  outer.join();
+  EXPECT_GE(rt->worker_count(), 2u);
+  EXPECT_LE(rt->worker_count(), 4u);
 }
