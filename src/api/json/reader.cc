@@ -216,14 +216,17 @@ bool Reader::skip_string() {
 
 // ---- numbers -------------------------------------------------------------------------
 
-bool Reader::scan_number(Number& out) {
-  const char* start = p_;
-  bool negative = *p_ == '-';
+bool Reader::lex_number(NumberLex& lex) {
+  lex.start = p_;
+  bool& negative = lex.negative;
+  negative = *p_ == '-';
   if (negative) ++p_;
   if (p_ == end_) return fail_here(msg::kEofValue);
   char c = *p_++;
-  std::uint64_t significand = 0;
-  bool is_float = false;
+  std::uint64_t& significand = lex.significand;
+  bool& is_float = lex.is_float;
+  significand = 0;
+  is_float = false;
   if (c == '0') {
     if (p_ != end_ && is_digit(*p_)) return fail_peek(msg::kInvalidNumber);
   } else if (c >= '1' && c <= '9') {
@@ -253,6 +256,14 @@ bool Reader::scan_number(Number& out) {
     while (p_ != end_ && is_digit(*p_)) ++p_;
     is_float = true;
   }
+  return true;
+}
+
+bool Reader::scan_number(Number& out) {
+  NumberLex lex;
+  if (!lex_number(lex)) return false;
+  const bool negative = lex.negative, is_float = lex.is_float;
+  const std::uint64_t significand = lex.significand;
   constexpr std::uint64_t kMinMagnitude = std::uint64_t{1} << 63;
   if (!is_float && !negative) {
     out.kind = Number::Kind::Unsigned;
@@ -266,7 +277,7 @@ bool Reader::scan_number(Number& out) {
     return true;
   }
   out.kind = Number::Kind::Float;
-  if (!to_double(std::string_view(start, static_cast<std::size_t>(p_ - start)), out.f))
+  if (!to_double(std::string_view(lex.start, static_cast<std::size_t>(p_ - lex.start)), out.f))
     return fail_here(msg::kNumberOutOfRange);
   return true;
 }
@@ -468,8 +479,8 @@ bool Reader::skip_scalar() {
       return literal("alse");
     default: {
       if (c != '-' && !is_digit(c)) return fail_peek(msg::kExpectedValue);
-      Number ignored;
-      return scan_number(ignored);
+      NumberLex ignored;
+      return lex_number(ignored);
     }
   }
 }

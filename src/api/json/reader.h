@@ -86,6 +86,14 @@ class Reader {
   bool escape(std::string& buf);
   bool unicode_escape(std::string& buf);
   bool hex4(std::uint32_t& out);
+  // A number's grammar, checked without converting it.
+  struct NumberLex {
+    const char* start;
+    bool negative;
+    bool is_float;  // a fraction, an exponent, or too many digits for 64 bits
+    std::uint64_t significand;
+  };
+  bool lex_number(NumberLex& lex);
   bool skip_string();
   bool skip_scalar();
   bool skip_key_and_colon();
