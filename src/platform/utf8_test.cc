@@ -17,6 +17,8 @@ TEST(Utf8, ValidatesWellFormedSequencesOnly) {
       {"\xC0\xAF", false},          // overlong
       {"\xED\xA0\x80", false},      // surrogate
       {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xE2\x9C", false},          // cut short inside a three-byte sequence
+      {"\x80", false},              // lone continuation byte
       {"\xFF", false},
   };
   for (const Case& c : cases) EXPECT_EQ(utf8::is_valid(c.text), c.valid) << c.text;

@@ -28,7 +28,4 @@ bool decide_spinner_colors(const ColorEnv& env, bool stdout_is_terminal);
 bool colors_enabled();
 bool spinner_colors_enabled();
 
-// True when `text` is well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
-bool is_valid_utf8(const std::string& text);
-
 }  // namespace ui

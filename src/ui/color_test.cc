@@ -46,23 +46,5 @@ TEST(ColorDecision, InvalidUtf8ValueCountsAsUnset) {
   EXPECT_FALSE(env.clicolor_force.has_value());
 }
 
-TEST(ColorEnvUtf8, Validation) {
-  struct {
-    const char* text;
-    bool valid;
-  } cases[] = {
-      {"plain", true},
-      {"h\xc3\xa9", true},
-      {"\xe2\x9c\x93", true},
-      {"\xf0\x9f\x93\x81", true},
-      {"\xc0\xaf", false},
-      {"\xed\xa0\x80", false},
-      {"\xf4\x90\x80\x80", false},
-      {"\xe2\x9c", false},
-      {"\x80", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.text), c.valid) << c.text;
-}
-
 }  // namespace
 }  // namespace ui
