@@ -9,9 +9,13 @@ bool continuation(unsigned char c) {
 
 }  // namespace
 
-std::size_t sequence_length(std::string_view text) {
+std::size_t sequence_length(std::string_view text, std::size_t* invalid) {
   if (text.empty()) return 0;
   auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  auto fail = [&](std::size_t bad) -> std::size_t {
+    if (invalid) *invalid = bad;
+    return 0;
+  };
   unsigned char c = at(0);
   if (c < 0x80) return 1;
   std::size_t len;
@@ -27,11 +31,11 @@ std::size_t sequence_length(std::string_view text) {
     if (c == 0xF0) lo = 0x90;
     if (c == 0xF4) hi = 0x8F;
   } else {
-    return 0;
+    return fail(1);
   }
-  if (text.size() < len || at(1) < lo || at(1) > hi) return 0;
-  for (std::size_t i = 2; i < len; ++i) {
-    if (!continuation(at(i))) return 0;
+  for (std::size_t i = 1; i < len; ++i) {
+    bool ok = i < text.size() && (i == 1 ? at(i) >= lo && at(i) <= hi : continuation(at(i)));
+    if (!ok) return fail(i);
   }
   return len;
 }

@@ -6,8 +6,10 @@
 namespace utf8 {
 
 // The length of the well-formed UTF-8 sequence at the start of `text`, or 0 when it does
-// not start with one (overlong forms, surrogates and values above U+10FFFF included).
-std::size_t sequence_length(std::string_view text);
+// not start with one (overlong forms, surrogates and values above U+10FFFF included); then
+// `invalid`, when given, receives the length of the longest start that could have begun
+// one, which is what a single U+FFFD stands for when decoding leniently.
+std::size_t sequence_length(std::string_view text, std::size_t* invalid = nullptr);
 
 bool is_valid(std::string_view text);
 

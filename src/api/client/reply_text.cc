@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/utf8.h"
+
 namespace api {
 namespace {
 
@@ -126,38 +128,6 @@ Encoding encoding_for_label(std::string_view label) {
   return {Codec::Utf8, nullptr};
 }
 
-// The length of the valid UTF-8 sequence at the start of s, or 0 with `bad` set to the
-// number of bytes of its maximal invalid prefix.
-std::size_t utf8_sequence(std::string_view s, std::size_t& bad) {
-  unsigned char b0 = static_cast<unsigned char>(s[0]);
-  if (b0 < 0x80) return 1;
-  std::size_t need = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    need = 1;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    need = 2;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    need = 3;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    bad = 1;
-    return 0;
-  }
-  for (std::size_t i = 1; i <= need; ++i) {
-    unsigned char b = i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
-    bool ok = i < s.size() && (i == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF));
-    if (!ok) {
-      bad = i;
-      return 0;
-    }
-  }
-  return need + 1;
-}
-
 std::string decode_utf16(std::string_view bytes, bool little_endian) {
   std::string out;
   out.reserve(bytes.size());
@@ -226,7 +196,7 @@ std::string utf8_lossy(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     std::size_t bad = 0;
-    std::size_t n = utf8_sequence(bytes.substr(i), bad);
+    std::size_t n = utf8::sequence_length(bytes.substr(i), &bad);
     if (n > 0) {
       out.append(bytes.data() + i, n);
       i += n;
