@@ -110,7 +110,9 @@ TEST(JsonTestSuite, RejectsEveryInvalidText) {
     EXPECT_FALSE(json::parse_value(decoded).ok()) << name << " was accepted";
     bool raw_is_utf8 = decoded == bytes || bytes.rfind("\xef\xbb\xbf", 0) == 0;
     EXPECT_EQ(kNonUtf8Cases.count(name) == 1, !raw_is_utf8) << name;
-    if (!raw_is_utf8) EXPECT_FALSE(json::parse_value(bytes).ok()) << name << " raw was accepted";
+    if (!raw_is_utf8) {
+      EXPECT_FALSE(json::parse_value(bytes).ok()) << name << " raw was accepted";
+    }
   }
 }
 
