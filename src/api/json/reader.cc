@@ -1,13 +1,11 @@
 #include "api/json/reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "api/json/messages.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "api/json/scan.h"
 
 namespace json {
 namespace {
@@ -21,29 +19,6 @@ int hex_value(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// The first quote, backslash or control character at or after p: the only bytes that end a
-// plain run inside a string. Sixteen bytes per step where the machine allows.
-const char* find_special(const char* p, const char* end) {
-#if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i control_max = _mm_set1_epi8(0x1f);
-  while (end - p >= 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash));
-    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(_mm_min_epu8(v, control_max), v));
-    int mask = _mm_movemask_epi8(hits);
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
-  }
-#endif
-  for (; p != end; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c == '"' || c == '\\' || c < 0x20) return p;
-  }
-  return end;
 }
 
 void append_utf8(std::string& out, std::uint32_t cp) {
@@ -85,6 +60,11 @@ bool Reader::fail_at(std::string_view message, const char* point) {
 }
 
 bool Reader::literal(const char* rest) {
+  std::size_t n = std::char_traits<char>::length(rest);
+  if (static_cast<std::size_t>(end_ - p_) >= n && std::memcmp(p_, rest, n) == 0) {
+    p_ += n;
+    return true;
+  }
   for (; *rest != '\0'; ++rest) {
     if (p_ == end_) return fail_here(msg::kEofValue);
     if (*p_++ != *rest) return fail_here(msg::kExpectedIdent);
@@ -396,53 +376,9 @@ bool Reader::begin_record(std::string_view name, char& opened) {
 
 // ---- punctuation ---------------------------------------------------------------------
 
-Step Reader::next_element(bool& first) {
-  skip_ws();
-  if (p_ == end_) return stop(msg::kEofList);
-  char c = *p_;
-  if (c == ']') return Step::End;
-  if (c == ',' && !first) {
-    ++p_;
-    skip_ws();
-    if (p_ == end_) return stop(msg::kEofValue);
-    if (*p_ == ']') return stop(msg::kTrailingComma);
-    return Step::Item;
-  }
-  if (!first) return stop(msg::kExpectedListEnd);
-  first = false;
-  return Step::Item;
-}
-
-Step Reader::next_member(bool& first) {
-  skip_ws();
-  if (p_ == end_) return stop(msg::kEofObject);
-  char c = *p_;
-  if (c == '}') return Step::End;
-  if (c == ',' && !first) {
-    ++p_;
-    skip_ws();
-    if (p_ == end_) return stop(msg::kEofValue);
-    c = *p_;
-  } else if (!first) {
-    return stop(msg::kExpectedObjectEnd);
-  }
-  first = false;
-  if (c == '"') return Step::Item;
-  if (c == '}') return stop(msg::kTrailingComma);
-  return stop(msg::kKeyMustBeString);
-}
-
 bool Reader::read_key(std::string_view& key) {
   ++p_;  // the opening quote, seen by next_member
   return string_body(key_buf_, key);
-}
-
-bool Reader::colon() {
-  skip_ws();
-  if (p_ == end_) return fail_peek(msg::kEofObject);
-  if (*p_ != ':') return fail_peek(msg::kExpectedColon);
-  ++p_;
-  return true;
 }
 
 bool Reader::end_record_array() {
@@ -490,10 +426,10 @@ bool Reader::skip_key_and_colon() {
   return skip_string() && colon();
 }
 
-// Depth is kept on a byte stack of open brackets, not on the machine stack, so that any
-// nesting is scanned.
+// Depth is kept as one bit per open container (set for objects), not on the machine stack,
+// so that any nesting is scanned.
 bool Reader::skip_value() {
-  skip_stack_.clear();
+  std::size_t depth = 0;
   for (;;) {
     skip_ws();
     if (p_ == end_) return fail_peek(msg::kEofValue);
@@ -505,7 +441,7 @@ bool Reader::skip_value() {
       Step step = c == '[' ? next_element(first) : next_member(first);
       if (step == Step::Fail) return false;
       if (step == Step::Item) {
-        skip_stack_.push_back(c);
+        push_open(depth++, c == '{');
         if (c == '{' && !skip_key_and_colon()) return false;
         value_done = false;
       } else {
@@ -516,20 +452,31 @@ bool Reader::skip_value() {
     }
     // A value ended: close every container that ends with it.
     while (value_done) {
-      if (skip_stack_.empty()) return true;
-      char open = skip_stack_.back();
+      if (depth == 0) return true;
+      bool object = is_object_open(depth - 1);
       bool first = false;
-      Step step = open == '[' ? next_element(first) : next_member(first);
+      Step step = object ? next_member(first) : next_element(first);
       if (step == Step::Fail) return false;
       if (step == Step::Item) {
-        if (open == '{' && !skip_key_and_colon()) return false;
+        if (object && !skip_key_and_colon()) return false;
         value_done = false;
       } else {
         ++p_;
-        skip_stack_.pop_back();
+        --depth;
       }
     }
   }
+}
+
+void Reader::push_open(std::size_t level, bool object) {
+  std::size_t word = level / 64;
+  if (word == skip_bits_.size()) skip_bits_.push_back(0);
+  std::uint64_t bit = std::uint64_t{1} << (level % 64);
+  skip_bits_[word] = object ? skip_bits_[word] | bit : skip_bits_[word] & ~bit;
+}
+
+bool Reader::is_object_open(std::size_t level) const {
+  return (skip_bits_[level / 64] >> (level % 64)) & 1;
 }
 
 }  // namespace json

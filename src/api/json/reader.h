@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "api/json/messages.h"
 #include "api/json/number.h"
 
 namespace json {
@@ -97,6 +99,8 @@ class Reader {
   bool skip_string();
   bool skip_scalar();
   bool skip_key_and_colon();
+  void push_open(std::size_t level, bool object);
+  bool is_object_open(std::size_t level) const;
 
   const char* begin_;
   const char* p_;
@@ -105,7 +109,53 @@ class Reader {
   std::string message_;
   std::size_t error_offset_ = 0;
   std::string key_buf_;
-  std::string skip_stack_;
+  std::vector<std::uint64_t> skip_bits_;
 };
+
+// The punctuation steps run for every member and element, so they are inlined.
+
+inline Step Reader::next_element(bool& first) {
+  skip_ws();
+  if (p_ == end_) return stop(msg::kEofList);
+  char c = *p_;
+  if (c == ']') return Step::End;
+  if (c == ',' && !first) {
+    ++p_;
+    skip_ws();
+    if (p_ == end_) return stop(msg::kEofValue);
+    if (*p_ == ']') return stop(msg::kTrailingComma);
+    return Step::Item;
+  }
+  if (!first) return stop(msg::kExpectedListEnd);
+  first = false;
+  return Step::Item;
+}
+
+inline Step Reader::next_member(bool& first) {
+  skip_ws();
+  if (p_ == end_) return stop(msg::kEofObject);
+  char c = *p_;
+  if (c == '}') return Step::End;
+  if (c == ',' && !first) {
+    ++p_;
+    skip_ws();
+    if (p_ == end_) return stop(msg::kEofValue);
+    c = *p_;
+  } else if (!first) {
+    return stop(msg::kExpectedObjectEnd);
+  }
+  first = false;
+  if (c == '"') return Step::Item;
+  if (c == '}') return stop(msg::kTrailingComma);
+  return stop(msg::kKeyMustBeString);
+}
+
+inline bool Reader::colon() {
+  skip_ws();
+  if (p_ == end_) return fail_peek(msg::kEofObject);
+  if (*p_ != ':') return fail_peek(msg::kExpectedColon);
+  ++p_;
+  return true;
+}
 
 }  // namespace json

@@ -1,0 +1,13 @@
+# Benchmarks (-DBRIVOLT_BENCH=ON; build them in Release without sanitizers for real figures).
+find_package(benchmark REQUIRED)
+find_package(simdjson REQUIRED)
+find_package(nlohmann_json REQUIRED)
+
+# Reading a large project list: our record reader against nlohmann::json and simdjson.
+add_executable(json_bench
+  ${PROJECT_SOURCE_DIR}/bench/json_bench.cc
+  ${PROJECT_SOURCE_DIR}/bench/project_list_gen.cc
+  ${PROJECT_SOURCE_DIR}/bench/alloc_counter.cc)
+target_compile_options(json_bench PRIVATE -Wall -Wextra -Werror)
+target_link_libraries(json_bench PRIVATE brivolt_core benchmark::benchmark simdjson::simdjson
+  nlohmann_json::nlohmann_json)
