@@ -39,7 +39,7 @@ const std::set<std::string> kNonUtf8Cases = {
 fs::path suite_dir() {
   if (const char* dir = std::getenv("BRIVOLT_JSON_SUITE")) return dir;
   const char* src = std::getenv("BRIVOLT_SOURCE_DIR");
-  return fs::path(src ? src : ".") / ".." / "shared" / "jsontestsuite" / "test_parsing";
+  return fs::path(src ? src : ".") / "tests" / "data" / "jsontestsuite" / "test_parsing";
 }
 
 std::string read_file(const fs::path& path) {
