@@ -14,10 +14,10 @@ constexpr std::size_t kWidth = 100;
 using Row = std::pair<std::string, std::string>;  // left column, help text
 
 std::string option_spec(const Arg& arg) {
-  std::string spec = arg.short_name ? std::string("-") + arg.short_name + ", " : "    ";
-  spec += "--" + arg.long_name;
-  if (arg.takes_value()) spec += " <" + arg.value_name + ">";
-  return spec;
+  std::string form = arg.short_name ? std::string("-") + arg.short_name + ", " : "    ";
+  form += "--" + arg.long_name;
+  if (arg.takes_value()) form += " <" + arg.value_name + ">";
+  return form;
 }
 
 // One section: a title line, then each row indented two blanks with the help texts
