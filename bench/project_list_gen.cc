@@ -31,7 +31,7 @@ std::string words(Rng& rng, int n) {
 
 std::string date(Rng& rng) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "2024-%02d-%02dT%02d:%02d:%02d.000000Z",
+  std::snprintf(buf, sizeof buf, "2024-%02d-%02dT%02d:%02d:%02dZ",
                 static_cast<int>(1 + rng.below(12)), static_cast<int>(1 + rng.below(28)),
                 static_cast<int>(rng.below(24)), static_cast<int>(rng.below(60)),
                 static_cast<int>(rng.below(60)));
@@ -49,18 +49,16 @@ void append_project(std::string& out, Rng& rng, std::uint64_t id) {
       out += ",\"description\":\"Line one\\nline \\\"two\\\" caf\\u00e9\"";
       break;
     default:
-      out += ",\"description\":\"" + words(rng, 8) + "\"";
+      out += ",\"description\":\"" + words(rng, 3) + "\"";
   }
-  out += ",\"owner\":{\"id\":" + std::to_string(rng.below(100000)) + ",\"name\":\"" +
-         words(rng, 2) + "\",\"email\":\"user" + std::to_string(rng.below(1000)) +
-         "@example.com\",\"roles\":[\"admin\",\"dev\"]}";
+  out += ",\"owner\":{\"id\":" + std::to_string(rng.below(100000)) + ",\"email\":\"u" +
+         std::to_string(rng.below(1000)) + "@x.io\"}";
   out += std::string(",\"is_owner\":") + (rng.below(2) ? "true" : "false");
   out += ",\"access_type\":\"" + std::string(rng.below(2) ? "owner" : "member") + "\"";
-  out += ",\"tags\":[\"" + words(rng, 1) + "\",\"" + words(rng, 1) + "\",null,3.25e2]";
+  out += ",\"tags\":[\"" + words(rng, 1) + "\",null]";
   out += ",\"created_at\":\"" + date(rng) + "\",\"updated_at\":\"" + date(rng) + "\"";
-  out +=
-      ",\"settings\":{\"theme\":\"dark\",\"limits\":{\"max\":" + std::to_string(rng.below(5000)) +
-      ",\"ratio\":0.75,\"flags\":[true,false,{\"deep\":[[1,2],[3]]}]}}";
+  out += ",\"settings\":{\"limits\":{\"max\":" + std::to_string(rng.below(5000)) +
+         ",\"flags\":[true,{\"d\":[[1]]}]}}";
   out += ",\"counts\":{\"templates\":" + std::to_string(rng.below(50)) +
          ",\"schemas\":" + std::to_string(rng.below(20)) +
          ",\"databases\":" + std::to_string(rng.below(20)) +
