@@ -15,6 +15,7 @@
 #include <toml++/toml.h>
 
 #include "config/folders.h"
+#include "platform/quote.h"
 #include "platform/utf8.h"
 
 namespace config {
@@ -39,45 +40,6 @@ constexpr KindText kKindTexts[] = {
 
 StoreError error(StoreError::Kind kind, std::string detail = {}) {
   return {kind, std::move(detail)};
-}
-
-// A TOML basic string. Control characters and DEL may not stand raw in one.
-void append_toml_string(std::string& out, std::string_view value) {
-  out += '"';
-  for (unsigned char c : value) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04X", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
 }
 
 struct Field {
@@ -221,7 +183,7 @@ StoreResult<std::string> to_toml(const Config& config) {
     if (!utf8::is_valid(**f.value)) return error(StoreError::Kind::Serialize);
     out += f.key;
     out += " = ";
-    append_toml_string(out, **f.value);
+    out += quote::literal(**f.value, /*escape_del=*/true);
     out += '\n';
   }
   return out;
