@@ -12,11 +12,20 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$HOME"
 ./build/brivolt config url >/dev/null  # the store exists before timing
 hyperfine -N --warmup 50 --runs 500 --export-markdown "$work/startup.md" \
-  "$work/hello" \
+  --export-json "$work/startup.json" \
   "curl --version" \
+  "$work/hello" \
   "./build/brivolt --version" \
   "./build/brivolt config url"
 cat "$work/startup.md"
+# The bar is on medians, as ratios to curl's.
+/usr/bin/python3 -c '
+import json, sys
+runs = json.load(open(sys.argv[1]))["results"]
+base = runs[0]["median"]
+for r in runs:
+    print("median %6.2f ms  x%.2f of curl  %s" % (r["median"] * 1000, r["median"] / base, r["command"]))
+' "$work/startup.json"
 echo
 echo "ldd build/brivolt:"
 ldd build/brivolt
