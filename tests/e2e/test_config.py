@@ -186,9 +186,8 @@ def run_as_user(cli, home, *args):
 
 @pytest.mark.parametrize("what", ["file", "folder"])
 def test_read_only_store_is_reported_not_replaced(cli, user_home, what):
-    bin_dir = os.path.dirname(cli.bin)
-    if os.geteuid() == 0 and not os.access(bin_dir, os.X_OK):
-        pytest.skip("binary not reachable by another user")
+    if run_as_user(cli, user_home, "--version").returncode != 0:
+        pytest.skip("the binary cannot be run by another user from where it was built")
     r = run_as_user(cli, user_home, "config", "url")
     assert r.returncode == 0, r.stderr
     store = os.path.join(user_home, ".config/brivolt-cli/config/config.toml")
