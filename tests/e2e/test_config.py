@@ -186,7 +186,11 @@ def run_as_user(cli, home, *args):
 
 @pytest.mark.parametrize("what", ["file", "folder"])
 def test_read_only_store_is_reported_not_replaced(cli, user_home, what):
-    if run_as_user(cli, user_home, "--version").returncode != 0:
+    try:
+        reachable = run_as_user(cli, user_home, "--version").returncode == 0
+    except OSError:
+        reachable = False
+    if not reachable:
         pytest.skip("the binary cannot be run by another user from where it was built")
     r = run_as_user(cli, user_home, "config", "url")
     assert r.returncode == 0, r.stderr
