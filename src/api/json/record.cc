@@ -1,5 +1,7 @@
 #include "api/json/record.h"
 
+#include <cstring>
+
 #include "api/json/messages.h"
 
 namespace json {
@@ -7,12 +9,41 @@ namespace {
 
 constexpr std::size_t kNotAField = ~std::size_t{0};
 
+template <class T>
+T load(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Keys are short, so they are compared in two overlapping words rather than through a
+// library call.
+bool same_key(std::string_view a, std::string_view b) {
+  std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char *x = a.data(), *y = b.data();
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+      if (load<std::uint64_t>(x + i) != load<std::uint64_t>(y + i)) return false;
+    }
+    return load<std::uint64_t>(x + n - 8) == load<std::uint64_t>(y + n - 8);
+  }
+  if (n >= 4) {
+    return load<std::uint32_t>(x) == load<std::uint32_t>(y) &&
+           load<std::uint32_t>(x + n - 4) == load<std::uint32_t>(y + n - 4);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (x[i] != y[i]) return false;
+  }
+  return true;
+}
+
 // Members usually come in declaration order, so the field after the last one read is tried
 // first.
 std::size_t find_field(const RecordDecl& decl, std::string_view key, std::size_t hint) {
-  if (hint < decl.count && decl.fields[hint].key == key) return hint;
+  if (hint < decl.count && same_key(decl.fields[hint].key, key)) return hint;
   for (std::size_t i = 0; i < decl.count; ++i) {
-    if (decl.fields[i].key == key) return i;
+    if (same_key(decl.fields[i].key, key)) return i;
   }
   return kNotAField;
 }

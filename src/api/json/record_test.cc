@@ -18,6 +18,11 @@ struct Pair {
   std::optional<std::string> note;
 };
 
+// Keys of many lengths, to tell apart keys that differ in a single byte anywhere.
+struct Lengths {
+  std::uint64_t a, b, c, d, e, f;
+};
+
 }  // namespace
 
 template <class K>
@@ -33,6 +38,16 @@ struct json::Declaration<Pair> {
       field<U64, &Pair::id>("id"),
       field<Text, &Pair::name>("name"),
       field<Optional<Text>, &Pair::note>("note"),
+  };
+};
+
+template <>
+struct json::Declaration<Lengths> {
+  static constexpr std::string_view name = "Lengths";
+  static constexpr Field fields[] = {
+      field<U64, &Lengths::a>("k"),           field<U64, &Lengths::b>("key"),
+      field<U64, &Lengths::c>("key45"),       field<U64, &Lengths::d>("key45678"),
+      field<U64, &Lengths::e>("key45678901"), field<U64, &Lengths::f>("key45678901234567"),
   };
 };
 
@@ -263,6 +278,29 @@ TEST(RecordRules, EscapesAreDecoded) {
   EXPECT_EQ(p.value().v, std::string("a\"\\/\b\f\n\r\t\xc3\xa9\xf0\x9d\x84\x9e\0z", 17));
   // Keys are compared after decoding.
   EXPECT_EQ(outcome<Pair>(R"({"\u0069d":1,"n\u0061me":"x"})"), "ok");
+}
+
+TEST(RecordRules, AKeyDifferingInAnyOneByteIsUnknown) {
+  const auto& fields = json::Declaration<Lengths>::fields;
+  std::string all = "{";
+  for (const json::Field& f : fields) all += "\"" + std::string(f.key) + "\":1,";
+  for (const json::Field& f : fields) {
+    for (std::size_t i = 0; i < f.key.size(); ++i) {
+      std::string other(f.key);
+      other[i] ^= 1;
+      // The altered key stands in front, so it is skipped and its field read afterwards.
+      std::string text = "{\"" + other + "\":2," + all.substr(1);
+      text.back() = '}';
+      auto p = json::read_text_as<Lengths>(text);
+      ASSERT_TRUE(p.ok()) << text << ": " << p.error();
+      EXPECT_EQ(p.value().a + p.value().b + p.value().c + p.value().d + p.value().e + p.value().f,
+                6u)
+          << text;
+    }
+  }
+  EXPECT_EQ(outcome<Lengths>(
+                R"({"k":1,"key":1,"key45":1,"key45678":1,"key45678901":1,"key45678901234568":1})"),
+            "missing field `key45678901234567` at line 1 column 76");
 }
 
 TEST(RecordRules, UnknownKeysAreSkippedWhateverTheirValue) {
