@@ -307,7 +307,7 @@ bool Reader::invalid_type(std::string_view expected) {
   return fail_here(invalid_type_message(found, expected));
 }
 
-bool Reader::read_text(std::string& out) {
+bool Reader::read_text_slow(std::string& out) {
   skip_ws();
   if (p_ == end_) return fail_peek(msg::kEofValue);
   if (*p_ != '"') return invalid_type("a string");
@@ -334,7 +334,7 @@ bool Reader::read_bool(bool& out) {
   return invalid_type("a boolean");
 }
 
-bool Reader::read_unsigned(std::uint64_t max, std::string_view expected, std::uint64_t& out) {
+bool Reader::read_unsigned_slow(std::uint64_t max, std::string_view expected, std::uint64_t& out) {
   skip_ws();
   if (p_ == end_) return fail_peek(msg::kEofValue);
   if (*p_ != '-' && !is_digit(*p_)) return invalid_type(expected);

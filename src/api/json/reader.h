@@ -8,6 +8,7 @@
 
 #include "api/json/messages.h"
 #include "api/json/number.h"
+#include "api/json/scan.h"
 
 namespace json {
 
@@ -44,6 +45,9 @@ class Reader {
   bool read_text(std::string& out);
   bool read_bool(bool& out);
   bool read_unsigned(std::uint64_t max, std::string_view expected, std::uint64_t& out);
+  // The general forms of the two above, for what their inlined common case does not take.
+  bool read_text_slow(std::string& out);
+  bool read_unsigned_slow(std::uint64_t max, std::string_view expected, std::uint64_t& out);
   // Takes a `null` if one stands at the cursor and says so.
   bool take_null(bool& was_null);
   // Opens an array where a list is expected.
@@ -112,7 +116,46 @@ class Reader {
   std::vector<std::uint64_t> skip_bits_;
 };
 
-// The punctuation steps run for every member and element, so they are inlined.
+// The punctuation steps and the common case of strings and integers run for every member
+// and element, so they are inlined.
+
+// A string without escapes, the usual case, is copied in one go.
+inline bool Reader::read_text(std::string& out) {
+  skip_ws();
+  if (p_ != end_ && *p_ == '"') {
+    const char* q = find_special(p_ + 1, end_);
+    if (q != end_ && *q == '"') {
+      out.assign(p_ + 1, static_cast<std::size_t>(q - p_ - 1));
+      p_ = q + 1;
+      return true;
+    }
+  }
+  return read_text_slow(out);
+}
+
+// A plain integer of at most 19 digits cannot overflow; anything else (a sign, a fraction,
+// an exponent, a leading zero before digits, more digits) takes the general lexer.
+inline bool Reader::read_unsigned(std::uint64_t max, std::string_view expected,
+                                  std::uint64_t& out) {
+  skip_ws();
+  const char* q = p_;
+  if (q != end_ && static_cast<unsigned char>(*q - '0') <= 9) {
+    std::uint64_t v = static_cast<std::uint64_t>(*q++ - '0');
+    if (v != 0) {
+      const char* limit = end_ - q > 18 ? q + 18 : end_;
+      while (q != limit && static_cast<unsigned char>(*q - '0') <= 9)
+        v = v * 10 + static_cast<std::uint64_t>(*q++ - '0');
+    }
+    bool plain = q == end_ ||
+                 (static_cast<unsigned char>(*q - '0') > 9 && *q != '.' && *q != 'e' && *q != 'E');
+    if (plain && v <= max) {
+      p_ = q;
+      out = v;
+      return true;
+    }
+  }
+  return read_unsigned_slow(max, expected, out);
+}
 
 inline Step Reader::next_element(bool& first) {
   skip_ws();

@@ -191,6 +191,17 @@ TEST(RecordRules, UnsignedWidthsAndNumberKinds) {
       {R"({"v":-2e308})", outcome<One<Text>>, "number out of range at line 1 column 11"},
       {R"({"v":"5"})", outcome<One<U64>>,
        "invalid type: string \"5\", expected u64 at line 1 column 8"},
+      // Around the lengths and forms that the short integer path hands on.
+      {R"({"v":9999999999999999999})", outcome<One<U64>>, "ok"},
+      {R"({"v":10000000000000000000})", outcome<One<U64>>, "ok"},
+      {R"({"v":0.5})", outcome<One<U64>>,
+       "invalid type: floating point `0.5`, expected u64 at line 1 column 8"},
+      {R"({"v":0e1})", outcome<One<U64>>,
+       "invalid type: floating point `0.0`, expected u64 at line 1 column 8"},
+      {R"({"v":7E0})", outcome<One<U64>>,
+       "invalid type: floating point `7.0`, expected u64 at line 1 column 8"},
+      {"[7", outcome<One<U64>>, "EOF while parsing a list at line 1 column 2"},
+      {R"({"v":12x})", outcome<One<U64>>, "expected `,` or `}` at line 1 column 8"},
   });
 }
 
