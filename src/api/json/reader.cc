@@ -172,7 +172,17 @@ bool Reader::unicode_escape(std::string& buf) {
 }
 
 // Like string_body without keeping anything: escapes are checked for their form only.
-bool Reader::skip_string() {
+// Most skipped strings hold no escape, so the first quote ends them without a call.
+inline bool Reader::skip_string() {
+  const char* q = find_special(p_, end_);
+  if (q != end_ && *q == '"') {
+    p_ = q + 1;
+    return true;
+  }
+  return skip_string_slow();
+}
+
+bool Reader::skip_string_slow() {
   for (;;) {
     const char* q = find_special(p_, end_);
     if (q == end_) {
@@ -376,7 +386,7 @@ bool Reader::begin_record(std::string_view name, char& opened) {
 
 // ---- punctuation ---------------------------------------------------------------------
 
-bool Reader::read_key(std::string_view& key) {
+bool Reader::read_key_slow(std::string_view& key) {
   ++p_;  // the opening quote, seen by next_member
   return string_body(key_buf_, key);
 }

@@ -61,6 +61,7 @@ class Reader {
   Step next_member(bool& first);
   // Reads an object key; the view lives until the next key is read.
   bool read_key(std::string_view& key);
+  bool read_key_slow(std::string_view& key);
   bool colon();
   // Closes a record's array form after its last field.
   bool end_record_array();
@@ -101,6 +102,7 @@ class Reader {
   };
   bool lex_number(NumberLex& lex);
   bool skip_string();
+  bool skip_string_slow();
   bool skip_scalar();
   bool skip_key_and_colon();
   void push_open(std::size_t level, bool object);
@@ -125,12 +127,27 @@ inline bool Reader::read_text(std::string& out) {
   if (p_ != end_ && *p_ == '"') {
     const char* q = find_special(p_ + 1, end_);
     if (q != end_ && *q == '"') {
-      out.assign(p_ + 1, static_cast<std::size_t>(q - p_ - 1));
+      auto n = static_cast<std::size_t>(q - p_ - 1);
+      // A fresh member is built in place, which keeps short texts out of library calls.
+      if (out.empty())
+        out = std::string(p_ + 1, n);
+      else
+        out.assign(p_ + 1, n);
       p_ = q + 1;
       return true;
     }
   }
   return read_text_slow(out);
+}
+
+inline bool Reader::read_key(std::string_view& key) {
+  const char* q = find_special(p_ + 1, end_);  // after the opening quote, seen by next_member
+  if (q != end_ && *q == '"') {
+    key = std::string_view(p_ + 1, static_cast<std::size_t>(q - p_ - 1));
+    p_ = q + 1;
+    return true;
+  }
+  return read_key_slow(key);
 }
 
 // A plain integer of at most 19 digits cannot overflow; anything else (a sign, a fraction,
