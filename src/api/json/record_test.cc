@@ -314,6 +314,24 @@ TEST(RecordRules, AKeyDifferingInAnyOneByteIsUnknown) {
             "missing field `key45678901234567` at line 1 column 76");
 }
 
+// Keys, read values and skipped values each take a string without escapes in one step; the
+// rest keeps the same errors in every place.
+TEST(RecordRules, StringErrorsAreTheSameInKeysValuesAndSkippedValues) {
+  run_cases({
+      {"{\"i\nd\":1}", outcome<Pair>,
+       "control character (\\u0000-\\u001F) found while parsing a string at line 2 column 0"},
+      {"{\"id\":1,\"name\":\"a\tb\"}", outcome<Pair>,
+       "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 18"},
+      {"{\"x\":\"a\tb\",\"id\":1,\"name\":\"n\"}", outcome<Pair>,
+       "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 8"},
+      {R"({"x":"ab)", outcome<Pair>, "EOF while parsing a string at line 1 column 8"},
+      {R"({"x":"a\)", outcome<Pair>, "EOF while parsing a string at line 1 column 8"},
+      {R"({"i\)", outcome<Pair>, "EOF while parsing a string at line 1 column 4"},
+      {R"({"i\d":1})", outcome<Pair>, "invalid escape at line 1 column 5"},
+      {R"({"x":"\"}\\","id":1,"name":"n\"\u0041"})", outcome<Pair>, "ok"},
+  });
+}
+
 TEST(RecordRules, UnknownKeysAreSkippedWhateverTheirValue) {
   run_cases({
       {R"({"x":{"a":[1,{"b":null}],"c":"\"}"},"id":1,"y":-1.5e3,"name":"n","z":[]})", outcome<Pair>,
