@@ -125,36 +125,7 @@ std::string StoreError::text() const {
 }
 
 std::string debug_path(std::string_view path) {
-  std::string out = "\"";
-  std::size_t i = 0;
-  while (i < path.size()) {
-    std::size_t len = utf8::sequence_length(path.substr(i));
-    unsigned char c = static_cast<unsigned char>(path[i]);
-    char buf[16];
-    if (len == 0) {
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-      i += 1;
-      continue;
-    }
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20 || c == 0x7f) {
-      std::snprintf(buf, sizeof buf, "\\u{%x}", c);
-      out += buf;
-    } else {
-      out.append(path.substr(i, len));
-    }
-    i += len;
-  }
-  return out + "\"";
+  return quote::debug(path);
 }
 
 StoreResult<std::string> store_path() {
