@@ -7,7 +7,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build-fuzz}"
 seconds="${FUZZ_SECONDS:-60}"
 mkdir -p "$out/scratch-corpus"
-sources=$(find "$root/src/api/json" "$root/src/api/models" -name '*.cc' ! -name '*_test.cc')
+# The reader and the records, with the small platform pieces they use.
+sources="$(find "$root/src/api/json" "$root/src/api/models" -name '*.cc' ! -name '*_test.cc')
+  $root/src/platform/quote.cc $root/src/platform/utf8.cc"
 clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$root/src" "$root/fuzz/json_fuzz.cc" $sources -o "$out/json_fuzz"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
