@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,15 @@ class Reader {
   // Reads an object key; the view lives until the next key is read.
   bool read_key(std::string_view& key);
   bool read_key_slow(std::string_view& key);
+  // Takes the key at the cursor (at its opening quote) if it is exactly `key`, which holds
+  // nothing that needs escaping; with a constant key the comparison is a few loads.
+  bool take_key(std::string_view key) {
+    std::size_t n = key.size();
+    if (static_cast<std::size_t>(end_ - p_) < n + 2 || p_[n + 1] != '"') return false;
+    if (std::memcmp(p_ + 1, key.data(), n) != 0) return false;
+    p_ += n + 2;
+    return true;
+  }
   bool colon();
   // Closes a record's array form after its last field.
   bool end_record_array();

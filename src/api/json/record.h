@@ -26,8 +26,10 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "api/json/messages.h"
 #include "api/json/parsed.h"
 #include "api/json/reader.h"
 
@@ -51,14 +53,13 @@ struct RecordDecl {
 template <class X>
 struct Declaration;
 
-// Reads one record value (object or array form) at the reader's cursor.
-bool read_record(Reader& reader, const RecordDecl& decl, void* out);
-// Reads a whole text as one record, surrounding whitespace allowed; the error text or empty.
-std::string read_whole(std::string_view text, const RecordDecl& decl, void* out);
-
 template <class X>
 inline constexpr RecordDecl kRecord{Declaration<X>::name, Declaration<X>::fields,
                                     std::size(Declaration<X>::fields)};
+
+// Reads one record value (object or array form) at the reader's cursor.
+template <class X>
+bool read_record(Reader& reader, X& out);
 
 // ---- kinds ---------------------------------------------------------------------------
 
@@ -132,7 +133,7 @@ struct List {
 template <class X>
 struct Nested {
   using type = X;
-  static bool read(Reader& r, type& out) { return read_record(r, kRecord<X>, &out); }
+  static bool read(Reader& r, type& out) { return read_record(r, out); }
 };
 
 // ---- declarations --------------------------------------------------------------------
@@ -163,12 +164,116 @@ constexpr Field field(std::string_view key) {
   return Field{key, kIsOptional<K>, &read_member<K, Member>};
 }
 
+// ---- the record reader -----------------------------------------------------------------
+//
+// Instantiated per record so that every field's reader is a direct, inlinable call and every
+// key comparison has a length known at compile time.
+
+namespace record_detail {
+
+constexpr std::size_t kNotAField = ~std::size_t{0};
+
+// The field whose key is `key`, trying `hint` first; kNotAField if none.
+std::size_t find_field(const RecordDecl& decl, std::string_view key, std::size_t hint);
+// The error for the first required field absent from `seen`; true when there is none.
+bool check_missing(Reader& r, const RecordDecl& decl, std::uint64_t seen);
+bool fail_duplicate(Reader& r, std::string_view key);
+bool fail_length(Reader& r, const RecordDecl& decl, std::size_t length);
+
+template <class X, std::size_t I>
+bool read_field(Reader& r, X& out) {
+  constexpr auto read = Declaration<X>::fields[I].read;
+  return read(r, &out);
+}
+
+template <class X, std::size_t... I>
+bool read_field_at(Reader& r, X& out, std::size_t i, std::index_sequence<I...>) {
+  bool ok = false;
+  (void)((i == I && (ok = read_field<X, I>(r, out), true)) || ...);
+  return ok;
+}
+
+// Takes the key of field `i` if it is the one at the cursor.
+template <class X, std::size_t... I>
+bool take_key_at(Reader& r, std::size_t i, std::index_sequence<I...>) {
+  bool taken = false;
+  (void)((i == I && (taken = r.take_key(Declaration<X>::fields[I].key), true)) || ...);
+  return taken;
+}
+
+template <class X>
+bool read_object_form(Reader& r, X& out) {
+  const RecordDecl& decl = kRecord<X>;
+  constexpr auto indices = std::make_index_sequence<kRecord<X>.count>();
+  std::uint64_t seen = 0;
+  std::size_t hint = 0;
+  bool first = true;
+  for (;;) {
+    Step step = r.next_member(first);
+    if (step == Step::Fail) return false;
+    if (step == Step::End) break;
+    std::size_t i = hint;
+    std::string_view key;
+    if (take_key_at<X>(r, hint, indices)) {
+      key = decl.fields[i].key;
+    } else {
+      if (!r.read_key(key)) return false;
+      i = find_field(decl, key, kNotAField);
+      if (i == kNotAField) {
+        if (!r.colon() || !r.skip_value()) return false;
+        continue;
+      }
+    }
+    if (seen & (std::uint64_t{1} << i)) return fail_duplicate(r, key);
+    if (!r.colon() || !read_field_at(r, out, i, indices)) return false;
+    seen |= std::uint64_t{1} << i;
+    hint = i + 1;
+  }
+  r.take();
+  return check_missing(r, decl, seen);
+}
+
+template <class X, std::size_t... I>
+bool read_array_form(Reader& r, X& out, std::index_sequence<I...>) {
+  bool first = true;
+  auto element = [&](std::size_t i, auto read) {
+    Step step = r.next_element(first);
+    if (step == Step::Fail) return false;
+    if (step == Step::End) return fail_length(r, kRecord<X>, i);
+    return read();
+  };
+  return (element(I, [&] { return read_field<X, I>(r, out); }) && ...) && r.end_record_array();
+}
+
+}  // namespace record_detail
+
+template <class X>
+bool read_record(Reader& r, X& out) {
+  char opened;
+  if (!r.begin_record(Declaration<X>::name, opened)) return false;
+  constexpr auto indices = std::make_index_sequence<kRecord<X>.count>();
+  return opened == '{' ? record_detail::read_object_form(r, out)
+                       : record_detail::read_array_form(r, out, indices);
+}
+
+// Reads a whole text as one record, surrounding whitespace allowed; the error text or empty.
+template <class X>
+std::string read_whole(std::string_view text, X& out) {
+  Reader r(text);
+  if (read_record(r, out)) {
+    r.skip_ws();
+    if (r.at_end()) return {};
+    r.fail_peek(msg::kTrailingCharacters);
+  }
+  return r.error_text();
+}
+
 // X::from_json in one line.
 template <class X>
 Parsed<X> read_text_as(std::string_view text) {
   static_assert(kRecord<X>.count <= 64, "a record has at most 64 fields");
   X out{};
-  std::string error = read_whole(text, kRecord<X>, &out);
+  std::string error = read_whole(text, out);
   if (!error.empty()) return Parsed<X>::failure(std::move(error));
   return Parsed<X>(std::move(out));
 }
