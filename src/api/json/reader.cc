@@ -59,12 +59,7 @@ bool Reader::fail_at(std::string_view message, const char* point) {
   return false;
 }
 
-bool Reader::literal(const char* rest) {
-  std::size_t n = std::char_traits<char>::length(rest);
-  if (static_cast<std::size_t>(end_ - p_) >= n && std::memcmp(p_, rest, n) == 0) {
-    p_ += n;
-    return true;
-  }
+bool Reader::literal_slow(const char* rest) {
   for (; *rest != '\0'; ++rest) {
     if (p_ == end_) return fail_here(msg::kEofValue);
     if (*p_++ != *rest) return fail_here(msg::kExpectedIdent);

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,13 +62,13 @@ class Reader {
   // Reads an object key; the view lives until the next key is read.
   bool read_key(std::string_view& key);
   bool read_key_slow(std::string_view& key);
-  // Takes the key at the cursor (at its opening quote) if it is exactly `key`, which holds
-  // nothing that needs escaping; with a constant key the comparison is a few loads.
-  bool take_key(std::string_view key) {
-    std::size_t n = key.size();
-    if (static_cast<std::size_t>(end_ - p_) < n + 2 || p_[n + 1] != '"') return false;
-    if (std::memcmp(p_ + 1, key.data(), n) != 0) return false;
-    p_ += n + 2;
+  // Takes the key at the cursor (at its opening quote) if it is exactly the N bytes at
+  // `key`, which hold nothing that needs escaping; the comparison is a few loads.
+  template <std::size_t N>
+  bool take_key(const char* key) {
+    if (static_cast<std::size_t>(end_ - p_) < N + 2 || p_[N + 1] != '"') return false;
+    if (!same_bytes<N>(p_ + 1, key)) return false;
+    p_ += N + 2;
     return true;
   }
   bool colon();
@@ -86,7 +85,16 @@ class Reader {
   // The cursor at '-' or a digit.
   bool scan_number(Number& out);
   // The rest of a literal whose first byte was taken.
-  bool literal(const char* rest);
+  template <std::size_t N>
+  bool literal(const char (&rest)[N]) {
+    constexpr std::size_t n = N - 1;
+    if (static_cast<std::size_t>(end_ - p_) >= n && same_bytes<n>(p_, rest)) {
+      p_ += n;
+      return true;
+    }
+    return literal_slow(rest);
+  }
+  bool literal_slow(const char* rest);
   // "invalid type" for the value at the cursor, or that value's own syntax error.
   bool invalid_type(std::string_view expected);
 

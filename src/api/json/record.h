@@ -193,11 +193,17 @@ bool read_field_at(Reader& r, X& out, std::size_t i, std::index_sequence<I...>) 
   return ok;
 }
 
+template <class X, std::size_t I>
+bool take_key_of(Reader& r) {
+  constexpr std::string_view key = Declaration<X>::fields[I].key;
+  return r.take_key<key.size()>(key.data());
+}
+
 // Takes the key of field `i` if it is the one at the cursor.
 template <class X, std::size_t... I>
 bool take_key_at(Reader& r, std::size_t i, std::index_sequence<I...>) {
   bool taken = false;
-  (void)((i == I && (taken = r.take_key(Declaration<X>::fields[I].key), true)) || ...);
+  (void)((i == I && (taken = take_key_of<X, I>(r), true)) || ...);
   return taken;
 }
 

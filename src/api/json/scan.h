@@ -1,10 +1,36 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace json {
+
+// Whether the N bytes at a and b are equal, in at most two loads each for short N.
+template <std::size_t N>
+inline bool same_bytes(const char* a, const char* b) {
+  if constexpr (N >= 4 && N <= 16) {
+    using Word = std::conditional_t<(N >= 8), std::uint64_t, std::uint32_t>;
+    constexpr std::size_t tail = N - sizeof(Word);
+    Word x0, y0, x1, y1;
+    std::memcpy(&x0, a, sizeof x0);
+    std::memcpy(&y0, b, sizeof y0);
+    std::memcpy(&x1, a + tail, sizeof x1);
+    std::memcpy(&y1, b + tail, sizeof y1);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+  } else if constexpr (N < 4) {
+    bool same = true;
+    for (std::size_t i = 0; i < N; ++i) same &= a[i] == b[i];
+    return same;
+  } else {
+    return std::memcmp(a, b, N) == 0;
+  }
+}
 
 // The first quote, backslash or control character at or after p: the only bytes that end a
 // plain run inside a string. Sixteen bytes per step where the machine allows.

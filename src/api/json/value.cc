@@ -54,7 +54,7 @@ bool read_any(Reader& r, Value& out, int depth_left) {
     case 'f':
       r.take();
       out = Value::boolean(c == 't');
-      return r.literal(c == 't' ? "rue" : "alse");
+      return c == 't' ? r.literal("rue") : r.literal("alse");
     case '"': {
       r.take();
       std::string buf;
