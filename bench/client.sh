@@ -35,15 +35,7 @@ hyperfine -N --warmup 20 --runs 300 --export-markdown "$work/startup.md" \
   "$bin config url" \
   "$bin auth whoami"
 # The bar is on medians: brivolt's request at most 1.2 times curl's.
-medians() {
-  /usr/bin/python3 -c '
-import json, sys
-runs = json.load(open(sys.argv[1]))["results"]
-base = runs[0]["median"]
-for r in runs:
-    print("median %7.2f ms  x%.2f  %s" % (r["median"] * 1000, r["median"] / base, r["command"]))
-' "$1"
-}
+medians() { /usr/bin/python3 bench/medians.py "$1"; }
 cat "$work/request.md"
 medians "$work/request.json"
 echo

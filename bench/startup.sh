@@ -19,13 +19,7 @@ hyperfine -N --warmup 50 --runs 500 --export-markdown "$work/startup.md" \
   "./build/brivolt config url"
 cat "$work/startup.md"
 # The bar is on medians, as ratios to curl's.
-/usr/bin/python3 -c '
-import json, sys
-runs = json.load(open(sys.argv[1]))["results"]
-base = runs[0]["median"]
-for r in runs:
-    print("median %6.2f ms  x%.2f of curl  %s" % (r["median"] * 1000, r["median"] / base, r["command"]))
-' "$work/startup.json"
+/usr/bin/python3 bench/medians.py "$work/startup.json"
 echo
 echo "ldd build/brivolt:"
 ldd build/brivolt
