@@ -1,11 +1,18 @@
 #include "platform/runtime.h"
 
-#include <future>
+#include <exception>
 #include <system_error>
 
 namespace {
 thread_local Runtime* current_runtime = nullptr;
 }
+
+// One job handed to run(), owned by its caller's stack until `done`.
+struct Runtime::Job {
+  std::function<void()> body;
+  std::exception_ptr failure;
+  bool done = false;  // under mutex_
+};
 
 std::unique_ptr<Runtime> Runtime::build(std::size_t workers, std::string* error) {
   if (workers == 0) workers = std::thread::hardware_concurrency();
@@ -17,10 +24,12 @@ std::unique_ptr<Runtime> Runtime::build(std::size_t workers, std::string* error)
   return rt;
 }
 
-// Called by build() before the runtime is shared, and by grow() under mutex_.
+// Called by build() before the runtime is shared, and by grow_locked() under mutex_.
 bool Runtime::spawn(std::string* error) {
   try {
     threads_.emplace_back([this] { work(); });
+    // Idle from the start, so a job queued before the thread first runs does not add another.
+    ++idle_;
     return true;
   } catch (const std::system_error& e) {
     if (error) *error = e.what();
@@ -28,10 +37,9 @@ bool Runtime::spawn(std::string* error) {
   }
 }
 
-// A worker is added only when every worker is busy, up to the pool's size; a worker that
-// cannot start leaves the work to those that did.
-void Runtime::grow() {
-  std::lock_guard<std::mutex> lock(mutex_);
+// A worker is added only when no idle one is left for the job about to be queued, up to the
+// pool's size; a worker that cannot start leaves the work to those that did.
+void Runtime::grow_locked() {
   if (idle_ > jobs_.size() || threads_.size() >= target_workers_) return;
   if (!spawn(nullptr)) target_workers_ = threads_.size();
 }
@@ -53,16 +61,17 @@ int Runtime::block_on(const std::function<int()>& main) {
   return status;
 }
 
-void Runtime::run(std::function<void()> job) {
-  grow();
-  std::packaged_task<void()> task(std::move(job));
-  std::future<void> done = task.get_future();
+void Runtime::run(std::function<void()> body) {
+  Job job;
+  job.body = std::move(body);
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.emplace_back([&task] { task(); });
+    std::unique_lock<std::mutex> lock(mutex_);
+    grow_locked();
+    jobs_.push_back(&job);
+    wake_.notify_one();
+    finished_.wait(lock, [&job] { return job.done; });
   }
-  wake_.notify_one();
-  done.get();
+  if (job.failure) std::rethrow_exception(job.failure);
 }
 
 Runtime* Runtime::current() {
@@ -70,17 +79,23 @@ Runtime* Runtime::current() {
 }
 
 void Runtime::work() {
+  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    std::function<void()> job;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      ++idle_;
-      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      --idle_;
-      if (jobs_.empty()) return;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
+    wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    if (jobs_.empty()) return;
+    --idle_;
+    Job* job = jobs_.front();
+    jobs_.pop_front();
+    lock.unlock();
+    try {
+      job->body();
+    } catch (...) {
+      job->failure = std::current_exception();
     }
-    job();
+    lock.lock();
+    // Idle again in the same step that reports the job done.
+    job->done = true;
+    ++idle_;
+    finished_.notify_all();
   }
 }

@@ -39,15 +39,19 @@ class Runtime {
 
  private:
   Runtime() = default;
+  struct Job;
   void work();
   bool spawn(std::string* error);
-  void grow();
+  void grow_locked();
 
   std::size_t target_workers_ = 1;
-  std::size_t idle_ = 0;  // workers waiting for a job, under mutex_
+  // Workers not running a job. A worker counts itself idle again in the same step that marks
+  // its job done, so the caller of run() never sees a finished worker as busy.
+  std::size_t idle_ = 0;
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> jobs_;
+  std::condition_variable wake_;      // a job was queued, or the runtime stops
+  std::condition_variable finished_;  // a job is done
+  std::deque<Job*> jobs_;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

@@ -31,7 +31,7 @@ TEST(Runtime, GrowsOnlyWhenEveryWorkerIsBusy) {
   std::unique_ptr<Runtime> rt = Runtime::build(4, &error);
   ASSERT_TRUE(rt) << error;
   for (int i = 0; i < 5; ++i) rt->run([] {});
-  EXPECT_LE(rt->worker_count(), 2u);  // jobs one after another need one worker, at most two
+  EXPECT_EQ(rt->worker_count(), 1u);  // jobs one after another need one worker
 
   // A job that waits for a second one needs a second worker.
   std::mutex m;
