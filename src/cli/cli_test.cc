@@ -303,6 +303,47 @@ TEST(CliTest, TakeOverGuardsAgainstGrammarAndStructsDisagreeing) {
             "the following required argument was not provided: project_id");
   EXPECT_EQ(std::get<std::string>(take_over(Matches{{"project"}, {}})),
             "a subcommand is required but one was not provided");
+  EXPECT_EQ(std::get<std::string>(
+                take_over(Matches{{"project", "list"}, {{"project_id", std::uint64_t{1}}}})),
+            "the argument was not taken over: project_id");
+}
+
+// A value of the argument's kind, as the parser would store it.
+Value sample_value(const Arg& arg) {
+  switch (arg.kind) {
+    case ValueKind::Flag:
+      return true;
+    case ValueKind::Text:
+      return std::string("x");
+    case ValueKind::U64:
+      return std::uint64_t{1};
+    case ValueKind::U32:
+      return std::uint32_t{1};
+  }
+  return false;
+}
+
+// Every command the grammar can match, with all of its arguments given, becomes a Cli that
+// took every value: a field named differently in the grammar and the conversion fails here.
+void expect_every_leaf_taken_over(const Command& command, const Words& path) {
+  if (command.subcommands.empty()) {
+    Matches matches{path, {}};
+    for (const Arg& arg : command.args) matches.values[arg.field] = sample_value(arg);
+    std::variant<Cli, std::string> taken = take_over(matches);
+    EXPECT_TRUE(std::holds_alternative<Cli>(taken))
+        << joined(path) << ": " << std::get<std::string>(taken);
+    return;
+  }
+  for (const Command& sub : command.subcommands) {
+    if (sub.name == help_subcommand().name) continue;
+    Words deeper = path;
+    deeper.push_back(sub.name);
+    expect_every_leaf_taken_over(sub, deeper);
+  }
+}
+
+TEST(CliTest, EveryArgumentOfTheGrammarIsTakenOver) {
+  expect_every_leaf_taken_over(Cli::build_command(), {});
 }
 
 TEST(CliTest, BuildingTheGrammarIsPure) {
