@@ -1,5 +1,4 @@
 # Unit tests (next to the code they test) and end-to-end tests of the built binary, all under ctest.
-find_package(GTest REQUIRED)
 include(GoogleTest)
 
 file(GLOB_RECURSE BRIVOLT_UNIT_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*_test.cc)
