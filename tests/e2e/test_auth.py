@@ -78,10 +78,17 @@ def test_login_with_wrong_password_is_the_service_error(cli, standin):
     assert "wrong" not in r.out + r.err
 
 
-def test_login_to_an_unreachable_service(cli):
+@pytest.fixture
+def unreachable_url():
+    """An address on 127.0.0.1 that refuses connections. The port stays bound (but not
+    listening) for the whole test, so that no stand-in of a test running alongside gets it."""
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
-        url = f"http://127.0.0.1:{s.getsockname()[1]}/cli"
+        yield f"http://127.0.0.1:{s.getsockname()[1]}/cli"
+
+
+def test_login_to_an_unreachable_service(cli, unreachable_url):
+    url = unreachable_url
     r = cli.run("auth", "login", "--api-url", url, "-e", EMAIL, "-p", PASSWORD)
     assert r.status == 1
     assert r.err == f"\nError: HTTP request failed: error sending request for url ({url}/auth/authorize)\n"
@@ -168,12 +175,10 @@ def test_logout_signs_out_at_the_service_and_locally(cli, standin):
 
 
 @pytest.mark.parametrize("trouble", ["unreachable", "error", "garbage", "refused"])
-def test_logout_goes_on_whatever_the_service_says(cli, standin, trouble):
+def test_logout_goes_on_whatever_the_service_says(cli, standin, unreachable_url, trouble):
     url = standin.url
     if trouble == "unreachable":
-        with socket.socket() as s:
-            s.bind(("127.0.0.1", 0))
-            url = f"http://127.0.0.1:{s.getsockname()[1]}/cli"
+        url = unreachable_url
     elif trouble == "error":
         standin.script("POST", "/auth/logout", status=500, body=b"<html>down</html>")
     elif trouble == "garbage":
