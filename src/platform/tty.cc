@@ -62,13 +62,14 @@ TerminalInput::~TerminalInput() {
   if (owned_) close(fd_);
 }
 
-std::optional<unsigned char> TerminalInput::read_byte() {
-  unsigned char byte = 0;
+TerminalInput::Read TerminalInput::read_byte() {
   for (;;) {
-    ssize_t n = read(fd_, &byte, 1);
-    if (n == 1) return byte;
-    if (n < 0 && errno == EINTR) continue;
-    return std::nullopt;
+    unsigned char byte = 0;
+    ssize_t got = read(fd_, &byte, 1);
+    if (got == 1) return {Read::Kind::Byte, byte};
+    if (got == 0) return {Read::Kind::End};
+    if (errno == EINTR || errno == EAGAIN) continue;
+    return {Read::Kind::Failed, 0, errno};
   }
 }
 

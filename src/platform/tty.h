@@ -16,7 +16,7 @@ std::optional<int> terminal_columns(int fd);
 // delivered as bytes, so the owner decides what Ctrl+C does after the mode is restored.
 class RawMode {
  public:
-  // Nothing when `fd` is not a terminal or its mode cannot be changed.
+  // Nothing when `fd` is not a terminal or its mode cannot be changed; errno tells why.
   static std::optional<RawMode> enter(int fd);
   RawMode(RawMode&& other) noexcept;
   RawMode& operator=(RawMode&&) = delete;
@@ -44,9 +44,17 @@ class TerminalInput {
   TerminalInput(const TerminalInput&) = delete;
   ~TerminalInput();
 
+  // What one wait for input gave.
+  struct Read {
+    enum class Kind { Byte, End, Failed };
+    Kind kind;
+    unsigned char byte = 0;
+    int error = 0;  // errno, when Failed
+  };
+
   int fd() const { return fd_; }
-  // One byte, or nothing at end of input or on a read error.
-  std::optional<unsigned char> read_byte();
+  // The next byte, or why there is none.
+  Read read_byte();
   // Whether a byte arrives within `millis`.
   bool byte_within(int millis);
 

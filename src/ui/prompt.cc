@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include "platform/tty.h"
@@ -24,34 +25,50 @@ void pop_char(std::string& text) {
   }
 }
 
-// The terminal while one prompt is on screen.
+// The terminal while one prompt is on screen: its keys and what the prompt shows.
 class Session {
  public:
-  static std::optional<Session> open() {
-    if (!platform::is_terminal(STDERR_FILENO)) return std::nullopt;
+  using Reason = PromptFailure::Reason;
+
+  static std::optional<Session> open(PromptFailure* why) {
+    if (!platform::is_terminal(STDERR_FILENO)) return refuse(why, Reason::NoTerminal);
     std::optional<platform::TerminalInput> input = platform::TerminalInput::open();
-    if (!input) return std::nullopt;
+    if (!input) return refuse(why, Reason::NoTerminal);
     std::optional<platform::RawMode> mode = platform::RawMode::enter(input->fd());
-    if (!mode) return std::nullopt;
+    if (!mode) return refuse(why, Reason::ReadError, errno);
     return Session(std::move(*input), std::move(*mode));
   }
 
   enum class Key { Char, Enter, Erase, Kill, EndOfInput, Other, Failed };
 
-  // The next key; signal keys restore the terminal and raise their signal, and come back
-  // as Failed when the signal does not end the program.
+  // The next key; Failed comes with failure().
   Key next(unsigned char* byte) {
-    std::optional<unsigned char> b = input_.read_byte();
-    if (!b) return Key::Failed;
-    *byte = *b;
-    if (is_cc(VINTR, *b)) return interrupt(SIGINT);
-    if (is_cc(VQUIT, *b)) return interrupt(SIGQUIT);
-    if (*b == '\r' || *b == '\n') return Key::Enter;
-    if (*b == 0x7f || *b == 0x08 || is_cc(VERASE, *b)) return Key::Erase;
-    if (*b == 0x15 || is_cc(VKILL, *b)) return Key::Kill;
-    if (*b == 0x04 || is_cc(VEOF, *b)) return Key::EndOfInput;
-    if (*b == 0x1b) return skip_escape();
-    return *b < 0x20 ? Key::Other : Key::Char;
+    using Kind = platform::TerminalInput::Read::Kind;
+    platform::TerminalInput::Read in = input_.read_byte();
+    if (in.kind == Kind::End) return fail(Reason::EndOfInput);
+    if (in.kind == Kind::Failed) return fail(Reason::ReadError, in.error);
+    *byte = in.byte;
+    return classify(in.byte);
+  }
+
+  const PromptFailure& failure() const { return failure_; }
+
+  // Replaces what the prompt's line shows with `text`.
+  void draw(const std::string& text) {
+    write_err((shown_.empty() ? std::string() : erase(char_count(shown_))) + text);
+    shown_ = text;
+  }
+
+  // Shows `text` after what the line shows.
+  void append(const std::string& text) {
+    write_err(text);
+    shown_ += text;
+  }
+
+  // Leaves the line reading `text` and moves below it.
+  void finish(const std::string& text) {
+    write_err(erase(char_count(shown_)) + text + "\n");
+    shown_.clear();
   }
 
   // Ends the half-answered prompt's line, so that what follows starts below it.
@@ -59,6 +76,36 @@ class Session {
     if (abandoned_) return;
     abandoned_ = true;
     write_err("\n");
+  }
+
+ private:
+  Session(platform::TerminalInput input, platform::RawMode mode)
+      : input_(std::move(input)), mode_(std::move(mode)) {}
+
+  static std::optional<Session> refuse(PromptFailure* why, Reason reason, int error = 0) {
+    *why = PromptFailure{reason, error};
+    return std::nullopt;
+  }
+
+  Key fail(Reason reason, int error = 0) {
+    failure_ = PromptFailure{reason, error};
+    return Key::Failed;
+  }
+
+  Key classify(unsigned char b) {
+    if (is_cc(VINTR, b)) return interrupt(SIGINT);
+    if (is_cc(VQUIT, b)) return interrupt(SIGQUIT);
+    if (b == '\r' || b == '\n') return Key::Enter;
+    if (b == 0x7f || b == 0x08 || is_cc(VERASE, b)) return Key::Erase;
+    if (b == 0x15 || is_cc(VKILL, b)) return Key::Kill;
+    if (b == 0x04 || is_cc(VEOF, b)) return Key::EndOfInput;
+    if (b == 0x1b) return skip_escape();
+    return b < 0x20 ? Key::Other : Key::Char;
+  }
+
+  bool is_cc(int index, unsigned char b) const {
+    cc_t c = mode_.saved().c_cc[index];
+    return c != _POSIX_VDISABLE && c == b;
   }
 
   // Erases the prompt's line (all rows it wrapped onto) and leaves the cursor at its start.
@@ -72,32 +119,27 @@ class Session {
     return out + "\x1b[J";
   }
 
- private:
-  Session(platform::TerminalInput input, platform::RawMode mode)
-      : input_(std::move(input)), mode_(std::move(mode)) {}
-
-  bool is_cc(int index, unsigned char b) const {
-    cc_t c = mode_.saved().c_cc[index];
-    return c != _POSIX_VDISABLE && c == b;
-  }
-
+  // Restores the terminal and raises the signal; when the program was started with the
+  // signal ignored, that ends the prompt instead.
   Key interrupt(int signal) {
     mode_.restore();
     abandon();
     std::raise(signal);
-    return Key::Failed;
+    return fail(Reason::EndOfInput);
   }
 
   // Arrow and function keys arrive as escape sequences; none of them means anything here.
   Key skip_escape() {
     if (!input_.byte_within(30)) return Key::Other;
-    std::optional<unsigned char> b = input_.read_byte();
-    if (b && *b == '[') {
+    platform::TerminalInput::Read b = input_.read_byte();
+    if (b.kind != platform::TerminalInput::Read::Kind::Byte) return Key::Other;
+    if (b.byte == '[') {
       while (input_.byte_within(30)) {
-        std::optional<unsigned char> c = input_.read_byte();
-        if (!c || (*c >= 0x40 && *c <= 0x7e)) break;
+        platform::TerminalInput::Read c = input_.read_byte();
+        if (c.kind != platform::TerminalInput::Read::Kind::Byte) break;
+        if (c.byte >= 0x40 && c.byte <= 0x7e) break;
       }
-    } else if (b && *b == 'O' && input_.byte_within(30)) {
+    } else if (b.byte == 'O' && input_.byte_within(30)) {
       (void)input_.read_byte();
     }
     return Key::Other;
@@ -105,38 +147,35 @@ class Session {
 
   platform::TerminalInput input_;
   platform::RawMode mode_;
+  std::string shown_;  // what the prompt's line shows now
   bool abandoned_ = false;
+  PromptFailure failure_{Reason::ReadError};
 };
 
 // Reads one line with simple editing; `echo` shows what is typed.
-std::optional<std::string> read_line(Session& session, const std::string& label, bool echo) {
+PromptAnswer read_line(Session& session, const std::string& label, bool echo) {
   std::string answer;
-  auto redraw = [&](std::size_t shown_before) {
-    write_err(Session::erase(shown_before) + label + (echo ? answer : std::string()));
-  };
   for (;;) {
-    std::size_t shown = char_count(label) + (echo ? char_count(answer) : 0);
     unsigned char byte = 0;
     switch (session.next(&byte)) {
       case Session::Key::Failed:
-        return std::nullopt;
+        return session.failure();
       case Session::Key::Enter:
-        write_err(Session::erase(shown));
         return answer;
       case Session::Key::EndOfInput:
-        if (answer.empty()) return std::nullopt;
+        if (answer.empty()) return PromptFailure{PromptFailure::Reason::EndOfInput};
         break;
       case Session::Key::Erase:
         pop_char(answer);
-        redraw(shown);
+        session.draw(label + (echo ? answer : std::string()));
         break;
       case Session::Key::Kill:
         answer.clear();
-        redraw(shown);
+        session.draw(label);
         break;
       case Session::Key::Char:
         answer += static_cast<char>(byte);
-        if (echo) write_err(std::string(1, static_cast<char>(byte)));
+        if (echo) session.append(std::string(1, static_cast<char>(byte)));
         break;
       case Session::Key::Other:
         break;
@@ -144,19 +183,20 @@ std::optional<std::string> read_line(Session& session, const std::string& label,
   }
 }
 
-std::optional<std::string> ask_line(std::string_view prompt, bool allow_empty, bool hidden) {
-  std::optional<Session> session = Session::open();
-  if (!session) return std::nullopt;
+PromptAnswer ask_line(std::string_view prompt, bool allow_empty, bool hidden) {
+  PromptFailure why{};
+  std::optional<Session> session = Session::open(&why);
+  if (!session) return why;
   const std::string label = std::string(prompt) + ": ";
   for (;;) {
-    write_err(label);
-    std::optional<std::string> answer = read_line(*session, label, !hidden);
-    if (!answer) {
+    session->draw(label);
+    PromptAnswer answer = read_line(*session, label, !hidden);
+    if (answer.ok() && answer.text().empty() && !allow_empty) continue;
+    if (!answer.ok()) {
       session->abandon();
-      return std::nullopt;
+      return answer;
     }
-    if (answer->empty() && !allow_empty) continue;
-    write_err(label + (hidden ? std::string("[hidden]") : *answer) + "\n");
+    session->finish(label + (hidden ? std::string("[hidden]") : answer.text()));
     return answer;
   }
 }
@@ -175,26 +215,26 @@ std::optional<bool> read_yes_no(Session& session, bool default_no) {
 
 }  // namespace
 
-std::optional<std::string> prompt_text(std::string_view prompt, bool allow_empty) {
+PromptAnswer prompt_text(std::string_view prompt, bool allow_empty) {
   return ask_line(prompt, allow_empty, false);
 }
 
-std::optional<std::string> prompt_password(std::string_view prompt) {
+PromptAnswer prompt_password(std::string_view prompt) {
   return ask_line(prompt, false, true);
 }
 
 std::optional<bool> confirm(std::string_view prompt, bool default_no) {
-  std::optional<Session> session = Session::open();
+  PromptFailure ignored{};
+  std::optional<Session> session = Session::open(&ignored);
   if (!session) return std::nullopt;
   const std::string question(prompt);
-  const std::string line = question + (default_no ? " [y/N] " : " [Y/n] ");
-  write_err(line);
+  session->draw(question + (default_no ? " [y/N] " : " [Y/n] "));
   std::optional<bool> answer = read_yes_no(*session, default_no);
   if (!answer) {
     session->abandon();
     return std::nullopt;
   }
-  write_err(Session::erase(char_count(line)) + question + (*answer ? " yes" : " no") + "\n");
+  session->finish(question + (*answer ? " yes" : " no"));
   return answer;
 }
 

@@ -12,8 +12,17 @@ namespace {
 
 using ui::testing::PtyChild;
 
-std::string describe(const std::optional<std::string>& answer) {
-  return answer ? "answer:" + *answer : "none";
+std::string describe(const PromptAnswer& answer) {
+  if (answer.ok()) return "answer:" + answer.text();
+  switch (answer.failure().reason) {
+    case PromptFailure::Reason::NoTerminal:
+      return "failed:no terminal";
+    case PromptFailure::Reason::EndOfInput:
+      return "failed:end of input";
+    case PromptFailure::Reason::ReadError:
+      break;
+  }
+  return "failed:read error " + std::to_string(answer.failure().os_error);
 }
 
 std::string describe(const std::optional<bool>& answer) {
@@ -41,7 +50,12 @@ const PromptCase kCases[] = {
     {"erase and arrow keys", [] { return describe(prompt_text("Name", false)); },
      "Name: ", "ab\x7f\x1b[Dc\xc3\xa9\x7f\r", "answer:ac", "Name: ac\r\n"},
     {"end of input", [] { return describe(prompt_text("Email", false)); }, "Email: ", "\x04",
-     "none", "Email: \r\n"},
+     "failed:end of input", "Email: \r\n"},
+    {"end of input key is ignored after typing",
+     [] { return describe(prompt_text("Email", false)); }, "Email: ",
+     "ab\x04"
+     "c\r",
+     "answer:abc", "Email: abc\r\n"},
     {"password", [] { return describe(prompt_password("Password")); }, "Password: ",
      "\rs3cr\x7f"
      "et\r",
@@ -137,8 +151,10 @@ std::string ask_without_terminal(const std::function<std::string()>& ask) {
 }
 
 TEST(PromptOffTerminal, EveryPromptGivesNothingAtOnce) {
-  EXPECT_EQ(ask_without_terminal([] { return describe(prompt_text("Email", false)); }), "none");
-  EXPECT_EQ(ask_without_terminal([] { return describe(prompt_password("Password")); }), "none");
+  EXPECT_EQ(ask_without_terminal([] { return describe(prompt_text("Email", false)); }),
+            "failed:no terminal");
+  EXPECT_EQ(ask_without_terminal([] { return describe(prompt_password("Password")); }),
+            "failed:no terminal");
   EXPECT_EQ(ask_without_terminal([] { return describe(confirm("Sure?", true)); }), "none");
 }
 

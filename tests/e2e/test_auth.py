@@ -1,15 +1,12 @@
 """`brivolt auth login`, `whoami` and `logout` through the binary against the stand-in."""
 import os
-import pty
-import select
-import signal
 import socket
 import stat
-import time
 
 import pytest
 
 from helpers_client import config_values, only_request, read_config, standin, write_config  # noqa: F401
+from helpers_terminal import terminal  # noqa: F401
 
 NOT_SIGNED_IN = "\nError: Not authenticated. Run 'brivolt auth login' first\n"
 EMAIL, PASSWORD = "demo@brivolt.test", "demo-pass"
@@ -100,13 +97,16 @@ def test_empty_email_argument_is_sent_without_asking(cli, standin):
     assert only_request(standin).json() == {"email": "", "password": PASSWORD}
 
 
-@pytest.mark.parametrize("email,password", [(None, None), (EMAIL, None), (None, PASSWORD)])
-def test_login_without_a_terminal_stops_before_any_request(cli, standin, email, password):
+@pytest.mark.parametrize("email,password,message", [
+    (None, None, "Cannot ask for the email without a terminal; pass --email and --password"),
+    (None, PASSWORD, "Cannot ask for the email without a terminal; pass --email"),
+    (EMAIL, None, "Cannot ask for the password without a terminal; pass --password"),
+])
+def test_login_without_a_terminal_stops_before_any_request(cli, standin, email, password, message):
     write_config(cli, standin.url)
     before = read_config(cli)
     r = login(cli, standin, email=email, password=password)
-    assert r.status == 1
-    assert "pass --email and --password" in r.err
+    assert (r.status, r.out, r.err) == (1, "\n🔐 Login to Brivolt\n", f"\nError: File operation error: {message}\n"), r
     assert standin.requests == []
     assert read_config(cli) == before
 
@@ -199,72 +199,8 @@ def test_logout_stores_the_api_url_override(cli, standin):
 
 # --- prompts in a pseudo-terminal ----------------------------------------------------------
 
-class Terminal:
-    """The binary on a pseudo-terminal of its own, read and typed at like a user would."""
-
-    def __init__(self, cli, *args):
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            env = dict(cli.env, TERM="xterm", NO_COLOR="1")
-            os.execve(cli.bin, [cli.bin, *args], env)
-        self.seen = b""
-
-    def read_until(self, predicate, timeout=20):
-        deadline = time.monotonic() + timeout
-        while not predicate(self.seen):
-            left = deadline - time.monotonic()
-            assert left > 0, f"timed out; screen so far: {self.seen!r}"
-            if select.select([self.fd], [], [], left)[0]:
-                try:
-                    chunk = os.read(self.fd, 4096)
-                except OSError:
-                    chunk = b""
-                if not chunk:
-                    assert predicate(self.seen), f"ended; screen: {self.seen!r}"
-                    return
-                self.seen += chunk
-
-    def wait_for(self, text, count=1):
-        self.read_until(lambda seen: seen.count(text.encode()) >= count)
-
-    def type(self, text):
-        os.write(self.fd, text.encode())
-
-    @property
-    def text(self):
-        return self.seen.decode("utf-8", "replace")
-
-
-def drain_and_wait(term):
-    """Reads until the program has ended and returns its exit status."""
-    deadline = time.monotonic() + 30
-    while time.monotonic() < deadline:
-        if select.select([term.fd], [], [], 0.1)[0]:
-            try:
-                chunk = os.read(term.fd, 4096)
-            except OSError:
-                chunk = b""
-            if chunk:
-                term.seen += chunk
-                continue
-        pid, status = os.waitpid(term.pid, os.WNOHANG)
-        if pid:
-            try:
-                while True:
-                    chunk = os.read(term.fd, 4096)
-                    if not chunk:
-                        break
-                    term.seen += chunk
-            except OSError:
-                pass
-            os.close(term.fd)
-            return os.waitstatus_to_exitcode(status)
-    os.kill(term.pid, signal.SIGKILL)
-    raise AssertionError(f"still running; screen: {term.seen!r}")
-
-
-def test_login_asks_for_both_and_again_on_empty_answers(cli, standin):
-    term = Terminal(cli, "--api-url", standin.url, "auth", "login")
+def test_login_asks_for_both_and_again_on_empty_answers(cli, standin, terminal):
+    term = terminal("--api-url", standin.url, "auth", "login")
     term.wait_for("Email: ")
     term.type("\r")
     term.wait_for("Email: ", count=2)
@@ -275,7 +211,7 @@ def test_login_asks_for_both_and_again_on_empty_answers(cli, standin):
     term.wait_for("Password: ", count=2)
     term.type(PASSWORD + "\r")
     term.wait_for("Logged in as Demo User")
-    assert drain_and_wait(term) == 0
+    assert term.finish() == 0
     assert PASSWORD not in term.text, term.text
     assert "Password: [hidden]" in term.text
     assert only_request(standin).json() == {"email": EMAIL, "password": PASSWORD}
@@ -286,18 +222,35 @@ def test_login_asks_for_both_and_again_on_empty_answers(cli, standin):
     (["--email", EMAIL], "Password: ", "Email: "),
     (["--password", PASSWORD], "Email: ", "Password: "),
 ])
-def test_login_asks_only_for_what_is_missing(cli, standin, given, asked, not_asked):
-    term = Terminal(cli, "--api-url", standin.url, "auth", "login", *given)
+def test_login_asks_only_for_what_is_missing(cli, standin, terminal, given, asked, not_asked):
+    term = terminal("--api-url", standin.url, "auth", "login", *given)
     term.wait_for(asked)
     term.type((PASSWORD if asked == "Password: " else EMAIL) + "\r")
     term.wait_for("Logged in as")
-    assert drain_and_wait(term) == 0
+    assert term.finish() == 0
     assert not_asked not in term.text
     assert PASSWORD not in term.text.replace("--password " + PASSWORD, "")
 
 
-def test_login_with_both_given_asks_nothing_on_a_terminal(cli, standin):
-    term = Terminal(cli, "--api-url", standin.url, "auth", "login", "-e", EMAIL, "-p", PASSWORD)
-    assert drain_and_wait(term) == 0
+def test_login_with_both_given_asks_nothing_on_a_terminal(cli, standin, terminal):
+    term = terminal("--api-url", standin.url, "auth", "login", "-e", EMAIL, "-p", PASSWORD)
+    assert term.finish() == 0
     assert "Email: " not in term.text and "Password: " not in term.text
     assert "Logged in as Demo User" in term.text
+
+
+@pytest.mark.parametrize("given,prompt,keys,message", [
+    ([], "Email: ", b"\x04", "Cannot read the email: the input ended"),
+    (["-e", EMAIL], "Password: ", b"\x04", "Cannot read the password: the input ended"),
+])
+def test_a_failed_prompt_says_why_and_sends_nothing(cli, standin, terminal, given, prompt, keys, message):
+    write_config(cli, standin.url)
+    before = read_config(cli)
+    term = terminal("--api-url", standin.url, "auth", "login", *given)
+    term.wait_for(prompt)
+    term.type(keys)
+    assert term.finish() == 1
+    assert f"\r\n\r\nError: File operation error: {message}\r\n" in term.text, term.text
+    assert "Cannot ask" not in term.text
+    assert standin.requests == []
+    assert read_config(cli) == before

@@ -6,6 +6,7 @@
 
 #include "api/client/api_client.h"
 #include "commands/handlers.h"
+#include "commands/prompt_error.h"
 #include "ui/output.h"
 #include "ui/prompt.h"
 #include "ui/spinner.h"
@@ -14,24 +15,16 @@
 namespace auth {
 namespace {
 
-// What the user must do when there is no terminal to ask on.
-CliError cannot_ask(const char* what) {
-  return CliError::Other(std::string("Cannot ask for the ") + what +
-                         " without a terminal; pass --email and --password");
-}
-
-Result<std::string> email_or_ask(const std::optional<std::string>& given) {
+Result<std::string> email_or_ask(const std::optional<std::string>& given, bool password_given) {
   if (given) return *given;
-  std::optional<std::string> answer = ui::prompt_text("Email", false);
-  if (!answer) return cannot_ask("email");
-  return std::move(*answer);
+  // Without a terminal neither can be asked, so name every option still needed.
+  std::string_view options = password_given ? "--email" : "--email and --password";
+  return commands::answer_or_error(ui::prompt_text("Email", false), {"email", options});
 }
 
 Result<std::string> password_or_ask(const std::optional<std::string>& given) {
   if (given) return *given;
-  std::optional<std::string> answer = ui::prompt_password("Password");
-  if (!answer) return cannot_ask("password");
-  return std::move(*answer);
+  return commands::answer_or_error(ui::prompt_password("Password"), {"password", "--password"});
 }
 
 // Keeps the new sign-in and tells the user where it went.
@@ -52,7 +45,7 @@ Status remember(const AuthResponse& reply, Config& config) {
 Status login(const std::optional<std::string>& email, const std::optional<std::string>& password,
              Config& config) {
   ui::print_header("🔐 Login to Brivolt");
-  Result<std::string> address = email_or_ask(email);
+  Result<std::string> address = email_or_ask(email, password.has_value());
   if (!address.ok()) return address.error();
   Result<std::string> secret = password_or_ask(password);
   if (!secret.ok()) return secret.error();

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "error/result.h"
+#include "ui/prompt.h"
+
+namespace commands {
+
+// What a prompt asks for, in the words of its error messages: the thing ("email") and the
+// options that give it on the command line instead ("--email").
+struct Asked {
+  std::string_view what;
+  std::string_view options;
+};
+
+// The error that ends a command when its prompt gives no answer. Every such failure is one
+// of reading the answer from the terminal device, hence CliError::Io.
+CliError prompt_error(const ui::PromptFailure& failure, const Asked& asked);
+
+// The typed text, or the error above.
+Result<std::string> answer_or_error(ui::PromptAnswer answer, const Asked& asked);
+
+}  // namespace commands
