@@ -14,6 +14,8 @@ CliError prompt_error(const ui::PromptFailure& failure, const Asked& asked) {
                           std::string(asked.options));
     case Reason::EndOfInput:
       return CliError::Io(cannot_read + "the input ended");
+    case Reason::NotUtf8:
+      return CliError::Io(cannot_read + "the answer is not valid UTF-8");
     case Reason::ReadError:
       break;
   }

@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "platform/tty.h"
+#include "platform/utf8.h"
 #include "ui/output.h"
 
 namespace ui {
@@ -192,6 +193,9 @@ PromptAnswer ask_line(std::string_view prompt, bool allow_empty, bool hidden) {
     session->draw(label);
     PromptAnswer answer = read_line(*session, label, !hidden);
     if (answer.ok() && answer.text().empty() && !allow_empty) continue;
+    // The answer goes into request bodies, which must be UTF-8.
+    if (answer.ok() && !utf8::is_valid(answer.text()))
+      answer = PromptFailure{PromptFailure::Reason::NotUtf8};
     if (!answer.ok()) {
       session->abandon();
       return answer;

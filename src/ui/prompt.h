@@ -12,6 +12,7 @@ struct PromptFailure {
   enum class Reason {
     NoTerminal,  // standard error is not a terminal, or there is no terminal to read from
     EndOfInput,  // Ctrl+D on an empty answer, or the terminal's input ended
+    NotUtf8,     // the answer's bytes are not UTF-8 text
     ReadError,   // the terminal could not be read or set up; `os_error` tells why
   };
   Reason reason;

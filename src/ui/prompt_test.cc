@@ -19,6 +19,8 @@ std::string describe(const PromptAnswer& answer) {
       return "failed:no terminal";
     case PromptFailure::Reason::EndOfInput:
       return "failed:end of input";
+    case PromptFailure::Reason::NotUtf8:
+      return "failed:not UTF-8";
     case PromptFailure::Reason::ReadError:
       break;
   }
@@ -56,6 +58,10 @@ const PromptCase kCases[] = {
      "ab\x04"
      "c\r",
      "answer:abc", "Email: abc\r\n"},
+    {"not UTF-8", [] { return describe(prompt_text("Email", false)); }, "Email: ", "a\xff\xc3(\r",
+     "failed:not UTF-8", "Email: a\xff\xc3(\r\n"},
+    {"password not UTF-8", [] { return describe(prompt_password("Password")); },
+     "Password: ", "\xe2\x82\r", "failed:not UTF-8", "Password: \r\n"},
     {"password", [] { return describe(prompt_password("Password")); }, "Password: ",
      "\rs3cr\x7f"
      "et\r",

@@ -242,6 +242,8 @@ def test_login_with_both_given_asks_nothing_on_a_terminal(cli, standin, terminal
 @pytest.mark.parametrize("given,prompt,keys,message", [
     ([], "Email: ", b"\x04", "Cannot read the email: the input ended"),
     (["-e", EMAIL], "Password: ", b"\x04", "Cannot read the password: the input ended"),
+    ([], "Email: ", b"d\xe9mo@brivolt.test\r", "Cannot read the email: the answer is not valid UTF-8"),
+    (["-e", EMAIL], "Password: ", b"pa\xffss\r", "Cannot read the password: the answer is not valid UTF-8"),
 ])
 def test_a_failed_prompt_says_why_and_sends_nothing(cli, standin, terminal, given, prompt, keys, message):
     write_config(cli, standin.url)
