@@ -28,11 +28,11 @@ std::optional<RawMode> RawMode::enter(int fd) {
   raw.c_cc[VTIME] = 0;
   // TCSANOW keeps keys typed ahead of the prompt.
   if (tcsetattr(fd, TCSANOW, &raw) != 0) return std::nullopt;
-  return RawMode(fd, saved);
+  return RawMode(fd, saved, raw);
 }
 
 RawMode::RawMode(RawMode&& other) noexcept
-    : fd_(other.fd_), saved_(other.saved_), active_(other.active_) {
+    : fd_(other.fd_), saved_(other.saved_), raw_(other.raw_), active_(other.active_) {
   other.active_ = false;
 }
 
@@ -44,6 +44,14 @@ void RawMode::restore() {
   if (!active_) return;
   active_ = false;
   tcsetattr(fd_, TCSANOW, &saved_);
+}
+
+void RawMode::pause() {
+  if (active_) tcsetattr(fd_, TCSANOW, &saved_);
+}
+
+void RawMode::resume() {
+  if (active_) tcsetattr(fd_, TCSANOW, &raw_);
 }
 
 std::optional<TerminalInput> TerminalInput::open() {
@@ -62,8 +70,14 @@ TerminalInput::~TerminalInput() {
   if (owned_) close(fd_);
 }
 
-TerminalInput::Read TerminalInput::read_byte() {
+TerminalInput::Read TerminalInput::read_byte(int wake_fd) {
+  pollfd p[2] = {{fd_, POLLIN, 0}, {wake_fd, POLLIN, 0}};
   for (;;) {
+    // A signal while waiting lands here as EINTR; its note is then readable on wake_fd.
+    int n = poll(p, wake_fd < 0 ? 1 : 2, -1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {Read::Kind::Failed, 0, errno};
+    if (wake_fd >= 0 && (p[1].revents & POLLIN) != 0) return {Read::Kind::Woken};
     unsigned char byte = 0;
     ssize_t got = read(fd_, &byte, 1);
     if (got == 1) return {Read::Kind::Byte, byte};

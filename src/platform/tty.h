@@ -13,7 +13,7 @@ bool is_terminal(int fd);
 std::optional<int> terminal_columns(int fd);
 
 // Key-at-a-time input without echo on a terminal for as long as it lives. Signal keys are
-// delivered as bytes, so the owner decides what Ctrl+C does after the mode is restored.
+// delivered as bytes, so the owner decides what Ctrl+C and Ctrl+Z do.
 class RawMode {
  public:
   // Nothing when `fd` is not a terminal or its mode cannot be changed; errno tells why.
@@ -25,13 +25,17 @@ class RawMode {
 
   // Puts the saved mode back now; the destructor then does nothing.
   void restore();
-  // The terminal's own control characters (interrupt, quit, erase, kill, end of file).
+  // The saved mode for a while (the program is about to stop), then raw mode again.
+  void pause();
+  void resume();
+  // The terminal's own mode and control characters (interrupt, suspend, erase, end of file).
   const termios& saved() const { return saved_; }
 
  private:
-  RawMode(int fd, const termios& saved) : fd_(fd), saved_(saved) {}
+  RawMode(int fd, const termios& saved, const termios& raw) : fd_(fd), saved_(saved), raw_(raw) {}
   int fd_;
   termios saved_;
+  termios raw_;
   bool active_ = true;
 };
 
@@ -46,15 +50,15 @@ class TerminalInput {
 
   // What one wait for input gave.
   struct Read {
-    enum class Kind { Byte, End, Failed };
+    enum class Kind { Byte, Woken, End, Failed };
     Kind kind;
     unsigned char byte = 0;
     int error = 0;  // errno, when Failed
   };
 
   int fd() const { return fd_; }
-  // The next byte, or why there is none.
-  Read read_byte();
+  // The next byte; Woken instead when `wake_fd` (unless -1) becomes readable first.
+  Read read_byte(int wake_fd = -1);
   // Whether a byte arrives within `millis`.
   bool byte_within(int millis);
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/terminal_signals.h"
 #include "platform/tty.h"
 #include "platform/utf8.h"
 #include "ui/output.h"
@@ -26,7 +27,7 @@ void pop_char(std::string& text) {
   }
 }
 
-// The terminal while one prompt is on screen: its keys and what the prompt shows.
+// The terminal while one prompt is on screen: its keys, its signals and what the prompt shows.
 class Session {
  public:
   using Reason = PromptFailure::Reason;
@@ -37,15 +38,19 @@ class Session {
     if (!input) return refuse(why, Reason::NoTerminal);
     std::optional<platform::RawMode> mode = platform::RawMode::enter(input->fd());
     if (!mode) return refuse(why, Reason::ReadError, errno);
-    return Session(std::move(*input), std::move(*mode));
+    std::optional<platform::TerminalSignals> signals =
+        platform::TerminalSignals::install(input->fd(), mode->saved());
+    if (!signals) return refuse(why, Reason::ReadError, errno);
+    return Session(std::move(*input), std::move(*mode), std::move(*signals));
   }
 
   enum class Key { Char, Enter, Erase, Kill, EndOfInput, Other, Failed };
 
-  // The next key; Failed comes with failure().
+  // The next key. Signals noted meanwhile are dealt with first; Failed comes with failure().
   Key next(unsigned char* byte) {
     using Kind = platform::TerminalInput::Read::Kind;
-    platform::TerminalInput::Read in = input_.read_byte();
+    platform::TerminalInput::Read in = input_.read_byte(signals_.wake_fd());
+    if (in.kind == Kind::Woken) return on_signal();
     if (in.kind == Kind::End) return fail(Reason::EndOfInput);
     if (in.kind == Kind::Failed) return fail(Reason::ReadError, in.error);
     *byte = in.byte;
@@ -80,8 +85,8 @@ class Session {
   }
 
  private:
-  Session(platform::TerminalInput input, platform::RawMode mode)
-      : input_(std::move(input)), mode_(std::move(mode)) {}
+  Session(platform::TerminalInput input, platform::RawMode mode, platform::TerminalSignals signals)
+      : input_(std::move(input)), signals_(std::move(signals)), mode_(std::move(mode)) {}
 
   static std::optional<Session> refuse(PromptFailure* why, Reason reason, int error = 0) {
     *why = PromptFailure{reason, error};
@@ -96,6 +101,7 @@ class Session {
   Key classify(unsigned char b) {
     if (is_cc(VINTR, b)) return interrupt(SIGINT);
     if (is_cc(VQUIT, b)) return interrupt(SIGQUIT);
+    if (is_cc(VSUSP, b)) return suspend();
     if (b == '\r' || b == '\n') return Key::Enter;
     if (b == 0x7f || b == 0x08 || is_cc(VERASE, b)) return Key::Erase;
     if (b == 0x15 || is_cc(VKILL, b)) return Key::Kill;
@@ -120,13 +126,38 @@ class Session {
     return out + "\x1b[J";
   }
 
-  // Restores the terminal and raises the signal; when the program was started with the
-  // signal ignored, that ends the prompt instead.
+  // The signal's handler puts the terminal back and ends the program; when the program was
+  // started with the signal ignored, the key does nothing, as it would in the normal mode.
   Key interrupt(int signal) {
-    mode_.restore();
-    abandon();
     std::raise(signal);
-    return fail(Reason::EndOfInput);
+    return Key::Other;
+  }
+
+  // Ctrl+Z or SIGTSTP: stopped with the terminal as the user had it; once continued, the
+  // prompt takes the terminal again on a line of its own.
+  Key suspend() {
+    if (!signals_.can_stop()) return Key::Other;
+    mode_.pause();
+    write_err("\n");
+    signals_.stop();
+    mode_.resume();
+    write_err(shown_);
+    return Key::Other;
+  }
+
+  Key on_signal() {
+    switch (signals_.take()) {
+      case platform::TerminalSignals::Event::StopAsked:
+        return suspend();
+      case platform::TerminalSignals::Event::Continued:
+        // Stopped by someone else: whoever had the terminal meanwhile may have changed it.
+        mode_.resume();
+        draw(std::string(shown_));
+        return Key::Other;
+      case platform::TerminalSignals::Event::None:
+        break;
+    }
+    return Key::Other;
   }
 
   // Arrow and function keys arrive as escape sequences; none of them means anything here.
@@ -146,7 +177,9 @@ class Session {
     return Key::Other;
   }
 
+  // Destroyed bottom up: the mode is put back while the handlers still guard it.
   platform::TerminalInput input_;
+  platform::TerminalSignals signals_;
   platform::RawMode mode_;
   std::string shown_;  // what the prompt's line shows now
   bool abandoned_ = false;

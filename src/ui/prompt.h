@@ -37,8 +37,10 @@ class PromptAnswer {
 
 // Terminal prompts. Each is drawn on standard error and read key by key from the terminal
 // (standard input when it is one, else /dev/tty); a failed prompt is not asked again. The
-// terminal's mode is put back on every path; Ctrl+C and Ctrl+\ restore it first and then
-// deliver their signal.
+// terminal's mode is put back on every path: Ctrl+C and Ctrl+\, and SIGTERM, SIGHUP, SIGINT
+// and SIGQUIT from outside, restore it first and then take their usual course. Ctrl+Z (and
+// SIGTSTP) stops the program with the terminal restored; once continued, the prompt is drawn
+// again and takes keys where it left off.
 
 // "{prompt}: " and the typed answer. An empty answer draws the prompt again unless
 // `allow_empty`. Afterwards the line reads "{prompt}: {answer}".

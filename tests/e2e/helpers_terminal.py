@@ -1,26 +1,39 @@
 """The binary on a pseudo-terminal of its own, read and typed at like a user would."""
 import os
 import pty
+import re
 import select
 import signal
+import sys
+import termios
 import time
 
 import pytest
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+JOBSHELL = os.path.join(HERE, "jobshell.py")
+
 
 class Terminal:
-    """Runs `brivolt args...` as the session leader of a fresh pseudo-terminal."""
+    """Runs `brivolt args...` as the session leader of a fresh pseudo-terminal; with
+    `job_control`, under jobshell.py instead, so that the program can be stopped. `ignore`
+    lists signals the program starts with ignored (as under nohup)."""
 
-    def __init__(self, cli, *args):
+    def __init__(self, cli, *args, job_control=False, ignore=()):
         argv = [cli.bin, *args]
+        if job_control:
+            argv = [sys.executable, JOBSHELL, *argv]
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             try:
+                for sig in ignore:
+                    signal.signal(sig, signal.SIG_IGN)
                 os.execve(argv[0], argv, dict(cli.env, TERM="xterm", NO_COLOR="1"))
             finally:
                 os._exit(127)
         self.seen = b""
         self.status = None
+        self.job = None
 
     def read_until(self, predicate, timeout=20):
         deadline = time.monotonic() + timeout
@@ -44,9 +57,24 @@ class Terminal:
     def type(self, keys):
         os.write(self.fd, keys.encode() if isinstance(keys, str) else keys)
 
+    def job_pid(self):
+        """The program's pid under jobshell.py, which announces it."""
+        pattern = re.compile(rb"\[job (\d+)\]")
+        self.read_until(pattern.search)
+        self.job = int(pattern.search(self.seen).group(1))
+        return self.job
+
+    def local_modes(self):
+        """The terminal's local modes (echo, canonical input ...) as the program left them."""
+        return termios.tcgetattr(self.fd)[3]
+
+    def is_cooked(self):
+        modes = self.local_modes()
+        return bool(modes & termios.ECHO) and bool(modes & termios.ICANON)
+
     def finish(self, timeout=30):
         """Reads until the program has ended and returns its exit code (minus the signal
-        that ended it)."""
+        that ended it); the terminal stays open for a look at its modes."""
         deadline = time.monotonic() + timeout
         while self.status is None and time.monotonic() < deadline:
             if select.select([self.fd], [], [], 0.1)[0]:
@@ -75,6 +103,11 @@ class Terminal:
         self.fd = -1
 
     def _kill(self):
+        if self.job is not None:
+            try:
+                os.kill(self.job, signal.SIGKILL)  # the shell's death would leave it behind
+            except ProcessLookupError:
+                pass
         os.kill(self.pid, signal.SIGKILL)
         os.waitpid(self.pid, 0)
         self.status = -signal.SIGKILL
