@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/path.h"
+
 namespace config {
 namespace {
 
@@ -32,15 +34,15 @@ std::optional<std::string> xdg_folder(const EnvLookup& env, const char* name,
   std::optional<std::string> value = env(name);
   if (value && !value->empty() && (*value)[0] == '/') return value;
   if (!home) return {};
-  return *home + below_home;
+  return path::join(*home, below_home);
 }
 
 }  // namespace
 
 std::optional<AppFolders> app_folders(const EnvLookup& env) {
   std::optional<std::string> home = home_folder(env);
-  std::optional<std::string> roaming = xdg_folder(env, "XDG_CONFIG_HOME", home, "/.config");
-  std::optional<std::string> local = xdg_folder(env, "XDG_DATA_HOME", home, "/.local/share");
+  std::optional<std::string> roaming = xdg_folder(env, "XDG_CONFIG_HOME", home, ".config");
+  std::optional<std::string> local = xdg_folder(env, "XDG_DATA_HOME", home, ".local/share");
   if (!roaming || !local) return {};
   return AppFolders{*roaming, *local};
 }
@@ -54,9 +56,7 @@ std::optional<AppFolders> app_folders() {
 }
 
 std::string config_folder(const AppFolders& folders) {
-  std::string folder = folders.roaming;
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder + "brivolt-cli/config";
+  return path::join(path::join(folders.roaming, "brivolt-cli"), "config");
 }
 
 }  // namespace config

@@ -15,6 +15,7 @@
 #include <toml++/toml.h>
 
 #include "config/folders.h"
+#include "platform/path.h"
 #include "platform/quote.h"
 #include "platform/utf8.h"
 
@@ -76,17 +77,10 @@ bool existing_file_writable(const std::string& path) {
   return errno == ENOENT;
 }
 
-std::string parent_of(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return {};
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 bool create_directories(const std::string& dir) {
   struct stat st;
   if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  std::string parent = parent_of(dir);
+  std::string parent = path::parent(dir);
   if (!parent.empty() && parent != dir && !create_directories(parent)) return false;
   return ::mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST;
 }
@@ -137,7 +131,7 @@ StoreResult<std::string> store_path() {
   if (!utf8::is_valid(folder)) {
     return error(StoreError::Kind::BadDirectory, debug_path(folder) + " is not valid Unicode");
   }
-  return folder + "/config.toml";
+  return path::join(folder, "config.toml");
 }
 
 StoreResult<std::string> to_toml(const Config& config) {
@@ -184,7 +178,7 @@ std::optional<Config> from_toml(std::string_view text) {
 
 std::optional<StoreError> write_config_file(const std::string& path, const Config& config) {
   std::string target = target_of(path);
-  std::string dir = parent_of(target);
+  std::string dir = path::parent(target);
   if (dir.empty() || target.back() == '/' || dir == target) {
     return error(StoreError::Kind::BadDirectory, debug_path(path) + " is a root or prefix");
   }

@@ -60,12 +60,16 @@ TEST(ConfigFolders, FollowXdgThenHome) {
   struct Case {
     std::optional<std::string> home, xdg_config, xdg_data;
     std::optional<std::string> roaming, local;
+    std::string store_folder;
   };
   const Case cases[] = {
-      {"/h", {}, {}, "/h/.config", "/h/.local/share"},
-      {"/h", "/c", "/d", "/c", "/d"},
-      {"/h", "relative", {}, "/h/.config", "/h/.local/share"},
-      {{}, "/c", "/d", "/c", "/d"},
+      {"/h", {}, {}, "/h/.config", "/h/.local/share", "/h/.config/brivolt-cli/config"},
+      {"/h", "/c", "/d", "/c", "/d", "/c/brivolt-cli/config"},
+      {"/h", "relative", {}, "/h/.config", "/h/.local/share", "/h/.config/brivolt-cli/config"},
+      {{}, "/c", "/d", "/c", "/d", "/c/brivolt-cli/config"},
+      // Trailing slashes and the root as home give no doubled slash.
+      {"/", {}, {}, "/.config", "/.local/share", "/.config/brivolt-cli/config"},
+      {"/h/", "/c/", {}, "/c/", "/h/.local/share", "/c/brivolt-cli/config"},
   };
   for (const Case& c : cases) {
     auto folders = app_folders([&](const char* name) -> std::optional<std::string> {
@@ -78,7 +82,7 @@ TEST(ConfigFolders, FollowXdgThenHome) {
     ASSERT_TRUE(folders.has_value());
     EXPECT_EQ(folders->roaming, *c.roaming);
     EXPECT_EQ(folders->local, *c.local);
-    EXPECT_EQ(config_folder(*folders), *c.roaming + "/brivolt-cli/config");
+    EXPECT_EQ(config_folder(*folders), c.store_folder);
   }
 }
 

@@ -179,19 +179,41 @@ def user_home(tmp_path):
     subprocess.run(["rm", "-rf", home])
 
 
-def run_as_user(cli, home, *args):
-    env = dict(cli.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), NO_COLOR="1")
+def run_as_user(cli, home, *args, config_home=True):
+    env = dict(cli.env, HOME=home, NO_COLOR="1")
+    if config_home:
+        env["XDG_CONFIG_HOME"] = os.path.join(home, ".config")
+    else:
+        env.pop("XDG_CONFIG_HOME")
     return subprocess.run([cli.bin, *args], env=env, capture_output=True, preexec_fn=as_other_user())
 
 
-@pytest.mark.parametrize("what", ["file", "folder"])
-def test_read_only_store_is_reported_not_replaced(cli, user_home, what):
+def skip_unless_user_can_run(cli, home):
     try:
-        reachable = run_as_user(cli, user_home, "--version").returncode == 0
+        reachable = run_as_user(cli, home, "--version").returncode == 0
     except OSError:
         reachable = False
     if not reachable:
         pytest.skip("the binary cannot be run by another user from where it was built")
+
+
+def test_root_as_home_gives_one_slash(cli, user_home):
+    # Run by a user who cannot write to "/", so that nothing is created there.
+    skip_unless_user_can_run(cli, user_home)
+    r = run_as_user(cli, "/", "config", "path", config_home=False)
+    assert (r.returncode, r.stdout, r.stderr) == (0, b"/.config/brivolt-cli/config/config.toml\n", b"")
+
+
+def test_trailing_slash_in_xdg_config_home_gives_one_slash(cli):
+    base = os.path.join(cli.home, "cfg")
+    r = cli.run("config", "path", env={"XDG_CONFIG_HOME": base + "/"})
+    assert r.out == base + "/brivolt-cli/config/config.toml\n"
+    assert os.path.isfile(r.out[:-1])
+
+
+@pytest.mark.parametrize("what", ["file", "folder"])
+def test_read_only_store_is_reported_not_replaced(cli, user_home, what):
+    skip_unless_user_can_run(cli, user_home)
     r = run_as_user(cli, user_home, "config", "url")
     assert r.returncode == 0, r.stderr
     store = os.path.join(user_home, ".config/brivolt-cli/config/config.toml")
