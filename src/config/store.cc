@@ -67,14 +67,13 @@ std::string target_of(const std::string& path) {
   return resolved;
 }
 
-// An existing store that may not be written is not replaced behind the user's back.
-bool existing_file_writable(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd >= 0) {
-    ::close(fd);
-    return true;
-  }
-  return errno == ENOENT;
+// What stands at the store path decides whether a save may go on: nothing yet, or a regular
+// file that this user may write. The metadata alone decides: opening a FIFO to find out would
+// block, and a device or a folder there is no store to replace.
+bool store_may_be_written(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode) && access(path.c_str(), W_OK) == 0;
 }
 
 bool create_directories(const std::string& dir) {
@@ -185,7 +184,7 @@ std::optional<StoreError> write_config_file(const std::string& path, const Confi
   if (!create_directories(dir)) return error(StoreError::Kind::CreateDirectory);
   StoreResult<std::string> text = to_toml(config);
   if (auto* e = std::get_if<StoreError>(&text)) return *e;
-  if (!existing_file_writable(target)) return error(StoreError::Kind::OpenFile);
+  if (!store_may_be_written(target)) return error(StoreError::Kind::OpenFile);
   return write_temp_and_rename(dir, target, std::get<std::string>(text));
 }
 

@@ -226,6 +226,35 @@ def test_read_only_store_is_reported_not_replaced(cli, user_home, what):
     assert os.listdir(os.path.dirname(store)) == ["config.toml"]
 
 
+def make_special(kind, path):
+    if kind == "fifo":
+        os.mkfifo(path, 0o600)
+    elif kind == "folder":
+        os.mkdir(path)
+    else:
+        # A zero device: endless to read, and a save must not replace it.
+        try:
+            os.mknod(path, 0o600 | stat.S_IFCHR, os.makedev(1, 5))
+        except OSError as e:
+            pytest.skip(f"no device node can be made here: {e}")
+
+
+@pytest.mark.parametrize("kind", ["fifo", "folder", "device"])
+def test_non_regular_file_at_the_store_path_is_neither_waited_on_nor_replaced(cli, kind):
+    folder = os.path.dirname(cli.config_file)
+    os.makedirs(folder)
+    make_special(kind, cli.config_file)
+    before = os.stat(cli.config_file)
+    r = cli.run("config", "url", timeout=20)
+    assert (r.status, r.out, r.err) == (0, DEFAULT_URL + "\n", "")
+    r = cli.run("config", "set-url", "http://y", env={"NO_COLOR": "1"}, timeout=20)
+    assert (r.status, r.out) == (0, "")
+    assert r.err == "✗ Failed to save config: Configuration error: Failed to open configuration file\n"
+    after = os.stat(cli.config_file)
+    assert (after.st_ino, stat.S_IFMT(after.st_mode)) == (before.st_ino, stat.S_IFMT(before.st_mode))
+    assert os.listdir(folder) == ["config.toml"]
+
+
 def test_closed_standard_output_is_harmless(cli):
     proc = subprocess.Popen([cli.bin, "config", "show"], env=cli.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     proc.stdout.close()
