@@ -1,20 +1,16 @@
 #include "config/store.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 
 #define TOML_HEADER_ONLY 1
 #define TOML_EXCEPTIONS 0
 #include <toml++/toml.h>
 
 #include "config/folders.h"
+#include "config/store_file.h"
 #include "platform/path.h"
 #include "platform/quote.h"
 #include "platform/utf8.h"
@@ -48,16 +44,6 @@ struct Field {
   const std::optional<std::string>* value;
 };
 
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // The file the store path stands for: a link is followed, so a linked store stays linked.
 std::string target_of(const std::string& path) {
   struct stat st;
@@ -65,47 +51,6 @@ std::string target_of(const std::string& path) {
   char resolved[PATH_MAX];
   if (!realpath(path.c_str(), resolved)) return path;
   return resolved;
-}
-
-// What stands at the store path decides whether a save may go on: nothing yet, or a regular
-// file that this user may write. The metadata alone decides: opening a FIFO to find out would
-// block, and a device or a folder there is no store to replace.
-bool store_may_be_written(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return errno == ENOENT;
-  return S_ISREG(st.st_mode) && access(path.c_str(), W_OK) == 0;
-}
-
-bool create_directories(const std::string& dir) {
-  struct stat st;
-  if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  std::string parent = path::parent(dir);
-  if (!parent.empty() && parent != dir && !create_directories(parent)) return false;
-  return ::mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST;
-}
-
-std::optional<StoreError> write_temp_and_rename(const std::string& dir, const std::string& target,
-                                                const std::string& text) {
-  std::string temp = dir + "/.config.toml.XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);  // created 0600
-  if (fd < 0) return error(StoreError::Kind::OpenFile);
-  auto fail = [&](StoreError::Kind kind) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return error(kind);
-  };
-  if (fchmod(fd, S_IRUSR | S_IWUSR) != 0) return fail(StoreError::Kind::SetPermissions);
-  if (!write_all(fd, text) || fsync(fd) != 0) return fail(StoreError::Kind::WriteFile);
-  if (::close(fd) != 0 || std::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return error(StoreError::Kind::WriteFile);
-  }
-  int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    fsync(dir_fd);  // best effort: the rename itself is already done
-    ::close(dir_fd);
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -184,8 +129,7 @@ std::optional<StoreError> write_config_file(const std::string& path, const Confi
   if (!create_directories(dir)) return error(StoreError::Kind::CreateDirectory);
   StoreResult<std::string> text = to_toml(config);
   if (auto* e = std::get_if<StoreError>(&text)) return *e;
-  if (!store_may_be_written(target)) return error(StoreError::Kind::OpenFile);
-  return write_temp_and_rename(dir, target, std::get<std::string>(text));
+  return put_store_text(dir, target, std::get<std::string>(text));
 }
 
 }  // namespace config

@@ -40,8 +40,8 @@ StoreResult<std::string> to_toml(const Config& config);
 // Reads a record from TOML text; nothing when the text is not a usable record.
 std::optional<Config> from_toml(std::string_view text);
 
-// Writes the record to `path`: a temporary file beside it, flushed, then renamed over it,
-// so that a failure never leaves a half-written store behind.
+// Writes the record to `path` (following a link to its target), creating its folders; see
+// put_store_text for how the file itself is replaced.
 std::optional<StoreError> write_config_file(const std::string& path, const Config& config);
 
 // A path as shown in store errors: quoted, with backslashes and quotes escaped and bytes

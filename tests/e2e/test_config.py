@@ -211,19 +211,72 @@ def test_trailing_slash_in_xdg_config_home_gives_one_slash(cli):
     assert os.path.isfile(r.out[:-1])
 
 
-@pytest.mark.parametrize("what", ["file", "folder"])
-def test_read_only_store_is_reported_not_replaced(cli, user_home, what):
+def store_of(home):
+    return os.path.join(home, ".config/brivolt-cli/config/config.toml")
+
+
+@pytest.mark.parametrize("file_mode, folder_mode", [(0o400, 0o700), (0o400, 0o500), (None, 0o500)])
+def test_store_that_may_not_be_written_is_reported_not_replaced(cli, user_home, file_mode, folder_mode):
     skip_unless_user_can_run(cli, user_home)
     r = run_as_user(cli, user_home, "config", "url")
     assert r.returncode == 0, r.stderr
-    store = os.path.join(user_home, ".config/brivolt-cli/config/config.toml")
-    before = read(store)
-    os.chmod(store if what == "file" else os.path.dirname(store), 0o500 if what == "folder" else 0o400)
+    store = store_of(user_home)
+    if file_mode is None:
+        os.remove(store)
+    else:
+        os.chmod(store, file_mode)
+    before = read(store) if file_mode else None
+    os.chmod(os.path.dirname(store), folder_mode)
     r = run_as_user(cli, user_home, "config", "set-url", "http://y")
     assert r.returncode == 0
     assert r.stderr.decode() == "✗ Failed to save config: Configuration error: Failed to open configuration file\n"
-    assert read(store) == before
+    assert os.listdir(os.path.dirname(store)) == (["config.toml"] if file_mode else [])
+    if file_mode:
+        assert read(store) == before
+
+
+def test_writable_store_in_a_read_only_folder_is_written_in_place(cli, user_home):
+    skip_unless_user_can_run(cli, user_home)
+    run_as_user(cli, user_home, "config", "set-url", "http://old")
+    store = store_of(user_home)
+    inode = os.stat(store).st_ino
+    os.chmod(store, 0o644)
+    os.chmod(os.path.dirname(store), 0o500)
+    r = run_as_user(cli, user_home, "config", "set-url", "http://y")
+    assert (r.returncode, r.stdout, r.stderr) == (0, "✓ API URL set to: http://y\n".encode(), b"")
+    assert read(store) == b'api_url = "http://y"\n'
+    assert (os.stat(store).st_ino, mode(store)) == (inode, 0o600)
     assert os.listdir(os.path.dirname(store)) == ["config.toml"]
+
+
+def in_private_mount_namespace(script, *args, env=None):
+    """Runs a shell script in a mount namespace of its own, so no mount outlives it."""
+    return subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-ec", script, "sh", *args],
+                          capture_output=True, env=env)
+
+
+def test_store_bind_mounted_over_is_written_in_place(cli, tmp_path):
+    if os.geteuid() != 0:
+        pytest.skip("a bind mount needs root")
+    probe = tmp_path / "probe"
+    probe.write_bytes(b"")
+    try:
+        if in_private_mount_namespace('mount --bind "$1" "$1"', str(probe)).returncode != 0:
+            pytest.skip("no private mount namespace with bind mounts here")
+    except FileNotFoundError:
+        pytest.skip("unshare is not installed")
+    cli.run("config", "url")
+    # The file a container would get from its host, mounted over the store.
+    host_file = tmp_path / "host-config.toml"
+    host_file.write_bytes(b'api_url = "http://old"\naccess_token = "t"\n')
+    os.chmod(host_file, 0o644)
+    r = in_private_mount_namespace('mount --bind "$1" "$2"; "$3" config set-url http://y',
+                                   str(host_file), cli.config_file, cli.bin, env=dict(cli.env, NO_COLOR="1"))
+    assert (r.returncode, r.stdout, r.stderr) == (0, "✓ API URL set to: http://y\n".encode(), b"")
+    assert read(host_file) == b'api_url = "http://y"\naccess_token = "t"\n'
+    assert mode(host_file) == 0o600
+    assert read(cli.config_file) == f'api_url = "{DEFAULT_URL}"\n'.encode()
+    assert os.listdir(os.path.dirname(cli.config_file)) == ["config.toml"]
 
 
 def make_special(kind, path):
