@@ -43,6 +43,54 @@ TEST(ConfigToml, UnusableTextsGiveNothing) {
   for (const char* t : texts) EXPECT_FALSE(from_toml(t).has_value()) << t;
 }
 
+// Characters beyond ASCII where the reader asks whether they are blanks: before the mended
+// build of toml++, most of them reached an unreachable point (undefined behaviour).
+TEST(ConfigToml, NonAsciiOutsideStringsIsUnusableNotUndefined) {
+  const char* texts[] = {
+      "na\xC3\xAFve = \"x\"\n",               // a bare key
+      "api_url = \"x\"\n\xC3\x97 = 1\n",      // a line of its own
+      "api_url = \"x\" \xC3\xA9\n",           // after a value
+      "api_url = 1\"\xC3\xA9\"\n",            // inside a number
+      "api_url = \"\"\"a\"\"\"\"\xC3\xA9\n",  // after a multi-line string
+      "api_url = \"\"\"\\\xC3\xA9\"\"\"\n",   // an escape of a multi-line string
+      "api_url = \"x\"\n\xE3\x80\x81 = 1\n",  // U+3001
+      "api_url = \"x\"\n\xEF\xBB\xBE = 1\n",  // U+FEFE
+  };
+  for (const char* t : texts) EXPECT_FALSE(from_toml(t).has_value()) << t;
+}
+
+TEST(ConfigToml, NonAsciiCharacterAtAKeyIsUnusable) {
+  for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string cp;
+    if (c < 0x800) {
+      cp = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+    } else {
+      cp = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+    }
+    ASSERT_FALSE(from_toml("api_url = \"x\"\n" + cp + " = 1\n").has_value()) << int(c);
+  }
+}
+
+TEST(ConfigToml, NonAsciiInStringsAndCommentsIsRead) {
+  struct Case {
+    const char* text;
+    const char* api_url;
+  };
+  const Case cases[] = {
+      {"# caf\xC3\xA9\napi_url = \"x\"\n", "x"},
+      {"\"na\xC3\xAFve\" = 1\napi_url = 'caf\xC3\xA9'\n", "caf\xC3\xA9"},
+      // A line-ending backslash skips the blanks up to the next character.
+      {"api_url = \"\"\"\\\n  \xC3\xA9t\xC3\xA9\"\"\"\n", "\xC3\xA9t\xC3\xA9"},
+      {"api_url = \"\"\"\\\n  \xE3\x80\x81\"\"\"\n", "\xE3\x80\x81"},
+  };
+  for (const Case& c : cases) {
+    std::optional<Config> config = from_toml(c.text);
+    ASSERT_TRUE(config.has_value()) << c.text;
+    EXPECT_EQ(config->api_url, c.api_url);
+  }
+}
+
 TEST(ConfigToml, UnknownKeysAreIgnored) {
   std::optional<Config> c = from_toml("api_url = \"x\"\nextra = [1, 2]\n[table]\nk = 1\n");
   ASSERT_TRUE(c.has_value());

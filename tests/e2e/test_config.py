@@ -77,6 +77,8 @@ def test_empty_token_counts_as_signed_in(cli):
     b'api_url = "a"\nuser_email = 1\n',           # optional key of another type
     b'api_url = "unterminated\n',                 # not TOML
     b'api_url = "caf\xe9"\n',                     # not UTF-8
+    'naïve = "x"\n'.encode(),                     # beyond ASCII outside a string
+    'api_url = "x"\n× = 1\n'.encode(),
 ])
 def test_unusable_file_falls_back_silently_and_is_kept(cli, content):
     write(cli.config_file, content)
