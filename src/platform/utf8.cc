@@ -1,10 +1,33 @@
 #include "platform/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace utf8 {
 namespace {
 
 bool continuation(unsigned char c) {
   return (c & 0xC0) == 0x80;
+}
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+std::uint64_t load(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// The first byte at or after p that is not ASCII, or end: 32 bytes per step while none is
+// found, then 8, then one.
+const char* skip_ascii(const char* p, const char* end) {
+  while (end - p >= 32) {
+    if (((load(p) | load(p + 8) | load(p + 16) | load(p + 24)) & kHighBits) != 0) break;
+    p += 32;
+  }
+  while (end - p >= 8 && (load(p) & kHighBits) == 0) p += 8;
+  while (p != end && static_cast<unsigned char>(*p) < 0x80) ++p;
+  return p;
 }
 
 }  // namespace
@@ -40,17 +63,20 @@ std::size_t sequence_length(std::string_view text, std::size_t* invalid) {
   return len;
 }
 
-bool is_valid(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    // Plain ASCII in bulk: most texts are nothing else.
-    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
-    if (i == text.size()) break;
-    std::size_t len = sequence_length(text.substr(i));
-    if (len == 0) return false;
-    i += len;
+std::size_t valid_prefix(std::string_view text) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = skip_ascii(begin, end);
+  while (p != end) {
+    std::size_t len = sequence_length(std::string_view(p, static_cast<std::size_t>(end - p)));
+    if (len == 0) break;
+    p = skip_ascii(p + len, end);
   }
-  return true;
+  return static_cast<std::size_t>(p - begin);
+}
+
+bool is_valid(std::string_view text) {
+  return valid_prefix(text) == text.size();
 }
 
 std::string_view prefix_within(std::string_view text, std::size_t max_bytes) {

@@ -11,6 +11,10 @@ namespace utf8 {
 // one, which is what a single U+FFFD stands for when decoding leniently.
 std::size_t sequence_length(std::string_view text, std::size_t* invalid = nullptr);
 
+// The length of the longest prefix of `text` that is well-formed UTF-8. Runs of ASCII, the
+// bulk of most texts, are checked a word at a time.
+std::size_t valid_prefix(std::string_view text);
+
 bool is_valid(std::string_view text);
 
 // The longest prefix of at most `max_bytes` bytes that ends on a character boundary.

@@ -50,5 +50,5 @@ Result<std::string> ApiClient::download(const std::string& job_id) {
   Result<HttpResponse> reply = client_->perform(*req);
   if (!reply.ok()) return reply.error();
   if (reply->status >= 200 && reply->status <= 299) return std::move(reply->body);
-  return api::download_failure(api::decode_reply_text(reply->body, reply->content_type));
+  return api::download_failure(api::decode_reply_text(std::move(reply->body), reply->content_type));
 }

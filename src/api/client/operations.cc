@@ -17,7 +17,7 @@ Result<T> ApiClient::exchange(Result<HttpRequest> request) {
   if (!request.ok()) return request.error();
   Result<HttpResponse> reply = client_->perform(*request);
   if (!reply.ok()) return reply.error();
-  std::string text = api::decode_reply_text(reply->body, reply->content_type);
+  std::string text = api::decode_reply_text(std::move(reply->body), reply->content_type);
   return api::handle_response<T>(reply->status, reply->final_url, text);
 }
 

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "platform/utf8.h"
 
@@ -165,6 +167,21 @@ std::string decode_cp1252(std::string_view bytes) {
   return out;
 }
 
+// Appends the bytes with each maximal invalid sequence as one U+FFFD; valid runs are found
+// in large steps and copied whole.
+void append_lossy(std::string& out, std::string_view bytes) {
+  for (;;) {
+    std::size_t valid = utf8::valid_prefix(bytes);
+    out.append(bytes.data(), valid);
+    bytes.remove_prefix(valid);
+    if (bytes.empty()) return;
+    std::size_t bad = 1;
+    utf8::sequence_length(bytes, &bad);
+    out += kReplacement;
+    bytes.remove_prefix(bad);
+  }
+}
+
 // Converts with glibc's iconv; a byte it cannot take becomes U+FFFD and is skipped.
 std::string decode_iconv(std::string_view bytes, const char* name) {
   iconv_t cd = iconv_open("UTF-8", name);
@@ -185,7 +202,7 @@ std::string decode_iconv(std::string_view bytes, const char* name) {
     --in_left;
   }
   iconv_close(cd);
-  return utf8_lossy(out);
+  return utf8_lossy(std::move(out));
 }
 
 }  // namespace
@@ -193,18 +210,17 @@ std::string decode_iconv(std::string_view bytes, const char* name) {
 std::string utf8_lossy(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    std::size_t bad = 0;
-    std::size_t n = utf8::sequence_length(bytes.substr(i), &bad);
-    if (n > 0) {
-      out.append(bytes.data() + i, n);
-      i += n;
-    } else {
-      out += kReplacement;
-      i += bad;
-    }
-  }
+  append_lossy(out, bytes);
+  return out;
+}
+
+std::string utf8_lossy(std::string&& bytes) {
+  std::size_t valid = utf8::valid_prefix(bytes);
+  if (valid == bytes.size()) return std::move(bytes);
+  std::string out;
+  out.reserve(bytes.size() + 16);
+  out.append(bytes, 0, valid);
+  append_lossy(out, std::string_view(bytes).substr(valid));
   return out;
 }
 
@@ -226,31 +242,34 @@ std::string charset_of(std::string_view content_type) {
   return {};
 }
 
-std::string decode_reply_text(std::string_view body, std::string_view content_type) {
+std::string decode_reply_text(std::string&& body, std::string_view content_type) {
   Encoding enc = encoding_for_label(charset_of(content_type));
-  if (body.substr(0, 3) == "\xEF\xBB\xBF") {
+  std::string_view bytes = body;
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     enc = {Codec::Utf8, nullptr};
-    body.remove_prefix(3);
-  } else if (body.substr(0, 2) == "\xFF\xFE") {
+    bytes.remove_prefix(3);
+  } else if (bytes.substr(0, 2) == "\xFF\xFE") {
     enc = {Codec::Utf16Le, nullptr};
-    body.remove_prefix(2);
-  } else if (body.substr(0, 2) == "\xFE\xFF") {
+    bytes.remove_prefix(2);
+  } else if (bytes.substr(0, 2) == "\xFE\xFF") {
     enc = {Codec::Utf16Be, nullptr};
-    body.remove_prefix(2);
+    bytes.remove_prefix(2);
   }
   switch (enc.codec) {
     case Codec::Utf16Le:
-      return decode_utf16(body, true);
+      return decode_utf16(bytes, true);
     case Codec::Utf16Be:
-      return decode_utf16(body, false);
+      return decode_utf16(bytes, false);
     case Codec::Windows1252:
-      return decode_cp1252(body);
+      return decode_cp1252(bytes);
     case Codec::Iconv:
-      return decode_iconv(body, enc.iconv_name);
+      return decode_iconv(bytes, enc.iconv_name);
     case Codec::Utf8:
       break;
   }
-  return utf8_lossy(body);
+  // UTF-8, the usual case: a valid body is handed on as it is, without a copy.
+  body.erase(0, body.size() - bytes.size());
+  return utf8_lossy(std::move(body));
 }
 
 }  // namespace api

@@ -8,12 +8,15 @@ namespace api {
 // The reply body as UTF-8 text. A leading byte-order mark chooses the encoding and is
 // dropped; otherwise the charset of the Content-Type value does, UTF-8 when it names none
 // or one we do not know. Bytes that do not decode become U+FFFD, so this never fails.
-std::string decode_reply_text(std::string_view body, std::string_view content_type);
+// A body that is already valid UTF-8 is given back itself, moved, not copied.
+std::string decode_reply_text(std::string&& body, std::string_view content_type);
 
 // The charset parameter of a Content-Type value, lower-cased; empty when there is none.
 std::string charset_of(std::string_view content_type);
 
-// Valid UTF-8 of the bytes: each maximal invalid sequence becomes one U+FFFD.
+// Valid UTF-8 of the bytes: each maximal invalid sequence becomes one U+FFFD. Given a
+// string to take, a valid one is handed back moved and an invalid one copied only once.
 std::string utf8_lossy(std::string_view bytes);
+std::string utf8_lossy(std::string&& bytes);
 
 }  // namespace api

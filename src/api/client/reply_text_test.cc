@@ -60,3 +60,22 @@ TEST(ReplyText, CharsetParameterParsing) {
   EXPECT_EQ(api::charset_of("text/html; Charset = UTF-8 "), "utf-8");
   EXPECT_EQ(api::charset_of("text/html; q=1; charset=\"latin1\""), "latin1");
 }
+
+TEST(ReplyText, LossyDecodingAfterLongValidRuns) {
+  for (std::size_t run : {0, 7, 8, 31, 32, 33, 100}) {
+    std::string head(run, 'a');
+    std::string bytes = head + "\xC3\xA9\xFF" + std::string(50, 'z') + "\xE2\x82";
+    std::string text = head + "\xC3\xA9" + kFffd + std::string(50, 'z') + kFffd;
+    EXPECT_EQ(api::utf8_lossy(std::string_view(bytes)), text) << run;
+    EXPECT_EQ(api::utf8_lossy(std::string(bytes)), text) << run;
+  }
+}
+
+TEST(ReplyText, ValidUtf8BodyIsHandedOnWithoutACopy) {
+  for (const char* content_type : {"application/json", "text/plain; charset=utf-8", ""}) {
+    std::string body = "{\"name\":\"caf\xC3\xA9\"," + std::string(1000, ' ') + "}";
+    const char* buffer = body.data();
+    std::string text = api::decode_reply_text(std::move(body), content_type);
+    EXPECT_EQ(text.data(), buffer) << content_type;
+  }
+}
