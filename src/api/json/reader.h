@@ -39,6 +39,9 @@ class Reader {
   char peek() const { return *p_; }
   // Takes the byte at the cursor (a bracket or brace already looked at).
   void take() { ++p_; }
+  // Bytes taken so far, and bytes left.
+  std::size_t offset() const { return static_cast<std::size_t>(p_ - begin_); }
+  std::size_t left() const { return static_cast<std::size_t>(end_ - p_); }
 
   // Typed values. Whitespace before the value is skipped; `expected` is the kind's
   // expectation text for "invalid type" and "invalid value".

@@ -1,5 +1,6 @@
 #include "api/json/record.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "api/json/messages.h"
@@ -45,6 +46,17 @@ std::string quoted_message(std::string_view what, std::string_view key) {
 }
 
 }  // namespace
+
+std::size_t list_capacity(std::size_t size, std::size_t bytes_read, std::size_t bytes_left,
+                          std::size_t element_size) {
+  constexpr std::size_t kEnoughToJudge = 64;
+  if (size < kEnoughToJudge || bytes_read == 0) return size == 0 ? 1 : 2 * size;
+  double n = static_cast<double>(size);
+  double expected = n * (1 + static_cast<double>(bytes_left) / static_cast<double>(bytes_read));
+  double affordable = n + static_cast<double>(bytes_left / element_size);
+  double wanted = std::min(expected * 1.1 + 1, std::max(affordable, 4 * n));
+  return std::max(2 * size, static_cast<std::size_t>(wanted));
+}
 
 namespace record_detail {
 

@@ -113,16 +113,30 @@ struct Optional {
   }
 };
 
+// The capacity a full list of `size` elements of `element_size` bytes grows to, having taken
+// `bytes_read` bytes of the text for them with `bytes_left` still to come. Doubling alone
+// would copy a list that fills most of a large reply (a project list) near its end, with
+// both copies alive. So, once there are enough elements to judge, the list is given room
+// for the elements the rest of the text would hold at its bytes per element so far, with a
+// tenth to spare, as far as that room takes no more memory than the text still to read (or
+// four times the size); never less than double.
+std::size_t list_capacity(std::size_t size, std::size_t bytes_read, std::size_t bytes_left,
+                          std::size_t element_size);
+
 template <class K>
 struct List {
   using type = std::vector<typename K::type>;
   static bool read(Reader& r, type& out) {
     if (!r.begin_list("a sequence")) return false;
+    const std::size_t start = r.offset();
     bool first = true;
     for (;;) {
       Step step = r.next_element(first);
       if (step == Step::Fail) return false;
       if (step == Step::End) break;
+      if (out.size() == out.capacity())
+        out.reserve(
+            list_capacity(out.size(), r.offset() - start, r.left(), sizeof(typename K::type)));
       if (!K::read(r, out.emplace_back())) return false;
     }
     r.take();

@@ -364,3 +364,43 @@ TEST(RecordRules, SkipsAnyDepthWithoutRecursion) {
 }
 
 }  // namespace
+
+// A list that fills a large text, its elements taking no more memory than their text (a
+// project list), grows once to the room the rest of the text predicts as soon as it can
+// judge, not near its end, where the old and new copies together would need twice its
+// memory.
+TEST(RecordRules, ListThatFillsTheTextGrowsOnceItCanJudge) {
+  const std::size_t element_size = 224, element_bytes = 381;
+  for (std::size_t count : {1000, 131073, 150000, 2000000}) {
+    const std::size_t text_bytes = count * element_bytes + 50;
+    std::size_t capacity = 0, last_growth_at = 0;
+    for (std::size_t size = 0; size < count; ++size) {
+      if (size < capacity) continue;
+      std::size_t read = size * element_bytes;
+      capacity = json::list_capacity(size, read, text_bytes - read, element_size);
+      last_growth_at = size;
+    }
+    EXPECT_EQ(last_growth_at, 64u) << count;
+    EXPECT_LE(capacity, count * 12 / 10) << count;
+  }
+}
+
+TEST(RecordRules, ListGrowthStepsStayBetweenDoublingAndWhatTheTextCanHold) {
+  struct Case {
+    std::size_t size, read, left, element_size, capacity;
+  };
+  const Case cases[] = {
+      {0, 0, 100, 8, 1},
+      {10, 100, 1000000, 8, 20},        // too few to judge: doubling
+      {100, 1000, 0, 8, 200},           // nothing left: doubling
+      {100, 1000, 500, 8, 200},         // less than double predicted: doubling
+      {100, 1000, 1500, 8, 276},        // the prediction and a tenth
+      {100, 1000, 1000000, 8, 110111},  // however far beyond four times
+      {100, 1000, 1000000, 80, 12600},  // but held to the memory of the text left
+      {100, 1000, 1000000, 4000, 400},  // or four times, when that is more
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(json::list_capacity(c.size, c.read, c.left, c.element_size), c.capacity)
+        << c.size << " " << c.left << " " << c.element_size;
+  }
+}
