@@ -1,4 +1,4 @@
-// Reading a ~50 MB project list: our record reader (straight into ProjectListResponse)
+// Reading a ~55 MB project list: our record reader (straight into ProjectListResponse)
 // against nlohmann::json's tree and simdjson's DOM, in one run on the same text.
 
 #include <benchmark/benchmark.h>
@@ -15,7 +15,7 @@
 namespace {
 
 const std::string& text() {
-  static const std::string t = make_project_list(50u * 1000 * 1000);
+  static const std::string t = make_project_list(kBenchProjects);
   return t;
 }
 

@@ -1,6 +1,7 @@
 #include "project_list_gen.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -68,16 +69,14 @@ void append_project(std::string& out, Rng& rng, std::uint64_t id) {
 
 }  // namespace
 
-std::string make_project_list(std::size_t target_bytes, std::size_t* projects) {
+std::string make_project_list(std::size_t projects) {
   Rng rng;
   std::string out = "{\"success\":true,\"projects\":[";
-  out.reserve(target_bytes + 1024);
-  std::uint64_t id = 1;
-  while (out.size() < target_bytes) {
+  out.reserve(projects * 400 + 1024);
+  for (std::uint64_t id = 1; id <= projects; ++id) {
     if (id > 1) out += ',';
-    append_project(out, rng, id++);
+    append_project(out, rng, id);
   }
-  out += "],\"total\":" + std::to_string(id - 1) + ",\"page\":{\"size\":50,\"next\":null}}";
-  if (projects) *projects = id - 1;
+  out += "],\"total\":" + std::to_string(projects) + ",\"page\":{\"size\":50,\"next\":null}}";
   return out;
 }
