@@ -30,3 +30,23 @@ TEST(Utf8, PrefixNeverCutsACharacter) {
   EXPECT_EQ(utf8::prefix_within("ab\xC3\xA9", 4), "ab\xC3\xA9");
   EXPECT_EQ(utf8::prefix_within("\xE2\x9C\x93z", 2), "");
 }
+
+// A sequence after runs of ASCII of every length across the word-sized steps is still found.
+TEST(Utf8, ValidPrefixStopsAtTheFirstBadSequenceWhereverItFalls) {
+  struct Case {
+    std::string sequence;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"\xC3\xA9", true}, {"\xE2\x9C\x93", true}, {"\xF0\x9F\x93\x81", true},
+      {"\xFF", false},    {"\xE2\x9C", false},    {"\xED\xA0\x80", false},
+  };
+  for (std::size_t run = 0; run < 70; ++run) {
+    for (const Case& c : cases) {
+      std::string text = std::string(run, 'a') + c.sequence + std::string(40, 'b');
+      std::size_t expected = c.valid ? text.size() : run;
+      EXPECT_EQ(utf8::valid_prefix(text), expected) << run << " " << c.sequence;
+      EXPECT_EQ(utf8::is_valid(text), c.valid);
+    }
+  }
+}
