@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,12 @@ std::string literal(std::string_view text, bool escape_del = false);
 // backslash; line feed, carriage return, tab and NUL as \n \r \t \0; other control
 // characters as \u{1b}; bytes that are not UTF-8 as \xFF. The result is one printable line.
 std::string debug(std::string_view text);
+
+// The byte length of the control character (Unicode's Cc: U+0000 to U+001F and U+007F to
+// U+009F) that `text` starts with, its code point in `code`; 0 when it starts with none.
+std::size_t control_at(std::string_view text, char32_t& code);
+
+// Appends the escape of a code point: \u{...} in lower-case hex without leading zeros.
+void append_escape(std::string& out, char32_t code);
 
 }  // namespace quote

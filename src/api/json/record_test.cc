@@ -140,6 +140,12 @@ TEST(RecordRules, FoundValueTexts) {
        "invalid type: string \"true\", expected a boolean at line 1 column 11"},
       {R"({"v":"a\"b\\c\nd\te\u0001"})", outcome<One<U64>>,
        "invalid type: string \"a\\\"b\\\\c\\nd\\te\\u{1}\", expected u64 at line 1 column 26"},
+      // Every control character is escaped, DEL and the C1 controls too, raw or escaped.
+      {R"({"v":"\u007f\u0085\u009f"})", outcome<One<Usize>>,
+       "invalid type: string \"\\u{7f}\\u{85}\\u{9f}\", expected usize at line 1 column 25"},
+      {"{\"v\":\"\x7f\xC2\x85\xC2\x9F\xC2\xA0\"}", outcome<One<Usize>>,
+       "invalid type: string \"\\u{7f}\\u{85}\\u{9f}\xC2\xA0\", expected usize at line 1 column "
+       "14"},
       // Arrays and objects are named at the point before their bracket.
       {R"({"v":  [1]})", outcome<One<Text>>,
        "invalid type: sequence, expected a string at line 1 column 7"},
