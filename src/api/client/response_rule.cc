@@ -2,6 +2,7 @@
 
 #include "api/client/status_text.h"
 #include "api/client/truncate.h"
+#include "ui/service_text.h"
 
 namespace api {
 namespace {
@@ -22,9 +23,10 @@ std::optional<std::string> service_message(const json::Value& value) {
 
 CliError status_failure(int status, const std::string& text) {
   json::Parsed<json::Value> parsed = json::parse_value(text);
-  if (!parsed.ok()) return CliError::Api("HTTP " + status_text(status) + ": " + text);
+  if (!parsed.ok())
+    return CliError::Api("HTTP " + status_text(status) + ": " + ui::service_text(text));
   if (std::optional<std::string> message = service_message(parsed.value()))
-    return CliError::Api(*message);
+    return CliError::Api(ui::service_text(*message));
   return CliError::Api("HTTP " + status_text(status));
 }
 
@@ -42,11 +44,11 @@ std::optional<CliError> reply_failure(int status, const std::string& final_url,
 
 CliError parse_failure(const std::string& reader_error, std::string_view text) {
   return CliError::Api("Failed to parse response: " + reader_error +
-                       ". Response was: " + truncate_to_200(text));
+                       ". Response was: " + ui::service_text(truncate_to_200(text)));
 }
 
 CliError download_failure(const std::string& text) {
-  return CliError::Api("Download failed: " + text);
+  return CliError::Api("Download failed: " + ui::service_text(text));
 }
 
 }  // namespace api

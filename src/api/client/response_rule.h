@@ -10,7 +10,8 @@
 #include "error/result.h"
 
 // The one rule by which every JSON reply of the service becomes a record or a CliError,
-// as a pure function of the status, the final URL and the decoded reply text.
+// as a pure function of the status, the final URL and the decoded reply text. The service's
+// text in these errors is made safe for the terminal here (ui/service_text.h).
 namespace api {
 
 // The failure of a reply that is never read as a record: an empty text (whatever the

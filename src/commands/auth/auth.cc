@@ -9,6 +9,7 @@
 #include "commands/prompt_error.h"
 #include "ui/output.h"
 #include "ui/prompt.h"
+#include "ui/service_text.h"
 #include "ui/spinner.h"
 #include "ui/status.h"
 
@@ -33,7 +34,8 @@ Status remember(const AuthResponse& reply, Config& config) {
   config.token_expires_at = reply.token->expires_at;
   config.user_email = reply.user->email;
   BRIVOLT_TRY(config::save_config(config));
-  ui::print_success("Logged in as " + reply.user->name + " (" + reply.user->email + ")");
+  ui::print_success("Logged in as " + ui::service_text(reply.user->name) + " (" +
+                    ui::service_text(reply.user->email) + ")");
   if (std::optional<std::string> path = config::config_path())
     ui::print_info("Config saved to: " + *path);
   ui::write_out("\n");
@@ -56,7 +58,7 @@ Status login(const std::optional<std::string>& email, const std::optional<std::s
   if (!reply.ok()) return reply.error();
   spinner.clear();
   if (!reply->success) {
-    ui::print_error(reply->message ? *reply->message : "Login failed");
+    ui::print_error(reply->message ? ui::service_text(*reply->message) : "Login failed");
     return {};
   }
   if (!reply->token || !reply->user) return {};
@@ -71,9 +73,12 @@ Status whoami(const Config& config) {
   if (!reply->user) return {};
   const UserData& user = *reply->user;
   ui::print_header("👤 Current User");
-  std::string lines = "  Name:  " + user.name + "\n  Email: " + user.email +
+  std::string lines = "  Name:  " + ui::service_text(user.name) +
+                      "\n  Email: " + ui::service_text(user.email) +
                       "\n  ID:    " + std::to_string(user.id) + "\n";
-  if (config.token_expires_at) lines += "  Token expires: " + *config.token_expires_at + "\n";
+  // The expiry is kept as the service sent it at login.
+  if (config.token_expires_at)
+    lines += "  Token expires: " + ui::service_text(*config.token_expires_at) + "\n";
   ui::write_out(lines);
   return {};
 }
