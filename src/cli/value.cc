@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/ascii.h"
 #include "platform/utf8.h"
 
 namespace cli {
@@ -18,7 +19,7 @@ bool accumulate(std::string_view digits, std::uint64_t limit, std::uint64_t& out
                 const char*& reason) {
   out = 0;
   for (char c : digits) {
-    if (c < '0' || c > '9') return reason = kInvalidDigit, false;
+    if (!ascii::is_digit(c)) return reason = kInvalidDigit, false;
     unsigned digit = static_cast<unsigned>(c - '0');
     if (out > (limit - digit) / 10) return reason = nullptr, false;
     out = out * 10 + digit;

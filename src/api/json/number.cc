@@ -5,12 +5,10 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/ascii.h"
+
 namespace json {
 namespace {
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 // The decimal exponent of the first significant digit of a number text with a nonzero
 // digit; only its sign matters, to tell overflow from underflow.
@@ -18,23 +16,23 @@ long long magnitude(std::string_view text) {
   std::size_t i = text[0] == '-' ? 1 : 0;
   long long integer_digits = 0, leading_fraction_zeros = 0;
   bool significant = false;
-  for (; i < text.size() && is_digit(text[i]); ++i) {
+  for (; i < text.size() && ascii::is_digit(text[i]); ++i) {
     if (text[i] != '0') significant = true;
     if (significant) ++integer_digits;
   }
   if (i < text.size() && text[i] == '.') {
-    for (++i; i < text.size() && is_digit(text[i]); ++i) {
+    for (++i; i < text.size() && ascii::is_digit(text[i]); ++i) {
       if (text[i] != '0') break;
       if (!significant) ++leading_fraction_zeros;
     }
-    while (i < text.size() && is_digit(text[i])) ++i;
+    while (i < text.size() && ascii::is_digit(text[i])) ++i;
   }
   long long exponent = 0;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
     bool negative = i < text.size() && text[i] == '-';
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    for (; i < text.size() && is_digit(text[i]); ++i) {
+    for (; i < text.size() && ascii::is_digit(text[i]); ++i) {
       if (exponent < 100000000) exponent = exponent * 10 + (text[i] - '0');
     }
     if (negative) exponent = -exponent;

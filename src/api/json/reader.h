@@ -9,6 +9,7 @@
 #include "api/json/messages.h"
 #include "api/json/number.h"
 #include "api/json/scan.h"
+#include "platform/ascii.h"
 
 namespace json {
 
@@ -177,15 +178,13 @@ inline bool Reader::read_unsigned(std::uint64_t max, std::string_view expected,
                                   std::uint64_t& out) {
   skip_ws();
   const char* q = p_;
-  if (q != end_ && static_cast<unsigned char>(*q - '0') <= 9) {
+  if (q != end_ && ascii::is_digit(*q)) {
     std::uint64_t v = static_cast<std::uint64_t>(*q++ - '0');
     if (v != 0) {
       const char* limit = end_ - q > 18 ? q + 18 : end_;
-      while (q != limit && static_cast<unsigned char>(*q - '0') <= 9)
-        v = v * 10 + static_cast<std::uint64_t>(*q++ - '0');
+      while (q != limit && ascii::is_digit(*q)) v = v * 10 + static_cast<std::uint64_t>(*q++ - '0');
     }
-    bool plain = q == end_ ||
-                 (static_cast<unsigned char>(*q - '0') > 9 && *q != '.' && *q != 'e' && *q != 'E');
+    bool plain = q == end_ || (!ascii::is_digit(*q) && *q != '.' && *q != 'e' && *q != 'E');
     if (plain && v <= max) {
       p_ = q;
       out = v;

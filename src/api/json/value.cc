@@ -2,6 +2,7 @@
 
 #include "api/json/messages.h"
 #include "api/json/reader.h"
+#include "platform/ascii.h"
 
 namespace json {
 namespace {
@@ -69,7 +70,7 @@ bool read_any(Reader& r, Value& out, int depth_left) {
       r.take();
       return c == '[' ? read_array(r, out, depth_left - 1) : read_object(r, out, depth_left - 1);
     default: {
-      if (c != '-' && (c < '0' || c > '9')) return r.fail_peek(msg::kExpectedValue);
+      if (c != '-' && !ascii::is_digit(c)) return r.fail_peek(msg::kExpectedValue);
       Number n;
       if (!r.scan_number(n)) return false;
       out = Value::number(n);
