@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace utf8 {
@@ -19,5 +20,12 @@ bool is_valid(std::string_view text);
 
 // The longest prefix of at most `max_bytes` bytes that ends on a character boundary.
 std::string_view prefix_within(std::string_view text, std::size_t max_bytes);
+
+// Appends the UTF-8 form of a code point up to U+10FFFF (surrogates are the caller's to
+// keep out).
+void append(std::string& out, char32_t code_point);
+
+// The number of characters of a UTF-8 text: every byte but continuation bytes counts.
+std::size_t char_count(std::string_view text);
 
 }  // namespace utf8

@@ -50,3 +50,28 @@ TEST(Utf8, ValidPrefixStopsAtTheFirstBadSequenceWhereverItFalls) {
     }
   }
 }
+
+TEST(Utf8, AppendWritesEachLengthAtItsBoundaries) {
+  const std::pair<char32_t, std::string> cases[] = {
+      {0x0, std::string(1, '\0')},
+      {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0xFFFD, "\xEF\xBF\xBD"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+  };
+  for (const auto& [code, bytes] : cases) {
+    std::string out = "x";
+    utf8::append(out, code);
+    EXPECT_EQ(out, "x" + bytes) << static_cast<unsigned>(code);
+    EXPECT_TRUE(utf8::is_valid(out));
+  }
+}
+
+TEST(Utf8, CharCountCountsCharactersNotBytes) {
+  EXPECT_EQ(utf8::char_count(""), 0u);
+  EXPECT_EQ(utf8::char_count("abc"), 3u);
+  EXPECT_EQ(utf8::char_count("caf\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x93\x81"), 8u);
+}

@@ -13,12 +13,6 @@
 namespace ui {
 namespace {
 
-std::size_t char_count(std::string_view text) {
-  std::size_t n = 0;
-  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  return n;
-}
-
 void pop_char(std::string& text) {
   while (!text.empty()) {
     bool lead = (static_cast<unsigned char>(text.back()) & 0xC0) != 0x80;
@@ -61,7 +55,7 @@ class Session {
 
   // Replaces what the prompt's line shows with `text`.
   void draw(const std::string& text) {
-    write_err((shown_.empty() ? std::string() : erase(char_count(shown_))) + text);
+    write_err((shown_.empty() ? std::string() : erase(utf8::char_count(shown_))) + text);
     shown_ = text;
   }
 
@@ -73,7 +67,7 @@ class Session {
 
   // Leaves the line reading `text` and moves below it.
   void finish(const std::string& text) {
-    write_err(erase(char_count(shown_)) + text + "\n");
+    write_err(erase(utf8::char_count(shown_)) + text + "\n");
     shown_.clear();
   }
 

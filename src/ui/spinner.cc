@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/tty.h"
+#include "platform/utf8.h"
 #include "ui/color.h"
 #include "ui/output.h"
 #include "ui/rate_limiter.h"
@@ -23,12 +24,6 @@ constexpr std::size_t kFrameCount = sizeof kFrames / sizeof kFrames[0];
 constexpr std::string_view kFinalFrame = " ";
 constexpr auto kTick = std::chrono::milliseconds(80);
 
-std::size_t char_count(std::string_view text) {
-  std::size_t n = 0;
-  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  return n;
-}
-
 }  // namespace
 
 struct Spinner::State {
@@ -43,7 +38,7 @@ struct Spinner::State {
     Style cyan;
     cyan.color = Color::Cyan;
     std::string line = "\r" + styled(frame, cyan, target.color) + " " + message;
-    std::size_t shown = char_count(frame) + 1 + char_count(message);
+    std::size_t shown = utf8::char_count(frame) + 1 + utf8::char_count(message);
     std::optional<int> columns = target.columns ? target.columns() : std::nullopt;
     if (columns && static_cast<std::size_t>(*columns) > shown) line.append(*columns - shown, ' ');
     target.write(line);

@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/utf8.h"
 #include "ui/color.h"
 #include "ui/output.h"
 #include "ui/style.h"
 
 namespace ui {
 namespace {
-
-std::size_t char_count(const std::string& text) {
-  return std::count_if(text.begin(), text.end(),
-                       [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-}
 
 std::vector<std::size_t> column_widths(const std::vector<std::string>& headings,
                                        const std::vector<TableRow>& rows) {
@@ -28,7 +24,7 @@ std::vector<std::size_t> column_widths(const std::vector<std::string>& headings,
 
 // " " + text left-aligned in `width` characters + " ".
 std::string cell(const std::string& text, std::size_t width) {
-  std::size_t chars = char_count(text);
+  std::size_t chars = utf8::char_count(text);
   std::string out = " " + text;
   if (chars < width) out.append(width - chars, ' ');
   out += ' ';

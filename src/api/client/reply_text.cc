@@ -94,24 +94,6 @@ constexpr std::uint16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 std::string lower_trimmed(std::string_view s) {
   auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
   while (!s.empty() && space(s.front())) s.remove_prefix(1);
@@ -143,7 +125,7 @@ std::string decode_utf16(std::string_view bytes, bool little_endian) {
     if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
       std::uint32_t next = unit(i + 2);
       if (next >= 0xDC00 && next <= 0xDFFF) {
-        append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00));
+        utf8::append(out, 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00));
         i += 2;
         continue;
       }
@@ -151,7 +133,7 @@ std::string decode_utf16(std::string_view bytes, bool little_endian) {
     if (u >= 0xD800 && u <= 0xDFFF) {
       out += kReplacement;
     } else {
-      append_utf8(out, u);
+      utf8::append(out, u);
     }
   }
   if (i < bytes.size()) out += kReplacement;
@@ -162,7 +144,7 @@ std::string decode_cp1252(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (unsigned char b : bytes) {
-    append_utf8(out, b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b);
+    utf8::append(out, b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b);
   }
   return out;
 }

@@ -6,37 +6,17 @@
 
 #include "api/json/messages.h"
 #include "api/json/scan.h"
+#include "platform/ascii.h"
+#include "platform/utf8.h"
 
 namespace json {
 namespace {
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
+  if (ascii::is_digit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xc0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3f));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xe0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (cp & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (cp & 0x3f));
-  }
 }
 
 }  // namespace
@@ -152,7 +132,7 @@ bool Reader::unicode_escape(std::string& buf) {
   if (!hex4(first)) return false;
   if (first >= 0xdc00 && first <= 0xdfff) return fail_here(msg::kLoneSurrogate);
   if (first < 0xd800 || first > 0xdbff) {
-    append_utf8(buf, first);
+    utf8::append(buf, first);
     return true;
   }
   for (char expected : {'\\', 'u'}) {
@@ -162,7 +142,7 @@ bool Reader::unicode_escape(std::string& buf) {
   std::uint32_t second;
   if (!hex4(second)) return false;
   if (second < 0xdc00 || second > 0xdfff) return fail_here(msg::kLoneSurrogate);
-  append_utf8(buf, 0x10000 + ((first - 0xd800) << 10) + (second - 0xdc00));
+  utf8::append(buf, 0x10000 + ((first - 0xd800) << 10) + (second - 0xdc00));
   return true;
 }
 
@@ -213,11 +193,11 @@ bool Reader::lex_number(NumberLex& lex) {
   significand = 0;
   is_float = false;
   if (c == '0') {
-    if (p_ != end_ && is_digit(*p_)) return fail_peek(msg::kInvalidNumber);
+    if (p_ != end_ && ascii::is_digit(*p_)) return fail_peek(msg::kInvalidNumber);
   } else if (c >= '1' && c <= '9') {
     significand = static_cast<std::uint64_t>(c - '0');
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-    while (p_ != end_ && is_digit(*p_)) {
+    while (p_ != end_ && ascii::is_digit(*p_)) {
       auto digit = static_cast<std::uint64_t>(*p_ - '0');
       if (significand > (kMax - digit) / 10) is_float = true;
       significand = significand * 10 + digit;
@@ -229,7 +209,7 @@ bool Reader::lex_number(NumberLex& lex) {
   if (p_ != end_ && *p_ == '.') {
     ++p_;
     const char* digits = p_;
-    while (p_ != end_ && is_digit(*p_)) ++p_;
+    while (p_ != end_ && ascii::is_digit(*p_)) ++p_;
     if (p_ == digits) return fail_peek(p_ == end_ ? msg::kEofValue : msg::kInvalidNumber);
     is_float = true;
   }
@@ -237,8 +217,8 @@ bool Reader::lex_number(NumberLex& lex) {
     ++p_;
     if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
     if (p_ == end_) return fail_here(msg::kEofValue);
-    if (!is_digit(*p_++)) return fail_here(msg::kInvalidNumber);
-    while (p_ != end_ && is_digit(*p_)) ++p_;
+    if (!ascii::is_digit(*p_++)) return fail_here(msg::kInvalidNumber);
+    while (p_ != end_ && ascii::is_digit(*p_)) ++p_;
     is_float = true;
   }
   return true;
@@ -303,7 +283,7 @@ bool Reader::invalid_type(std::string_view expected) {
       found = "map";
       break;
     default: {
-      if (*p_ != '-' && !is_digit(*p_)) return fail_peek(msg::kExpectedValue);
+      if (*p_ != '-' && !ascii::is_digit(*p_)) return fail_peek(msg::kExpectedValue);
       Number n;
       if (!scan_number(n)) return false;
       found = found_text(n);
@@ -342,7 +322,7 @@ bool Reader::read_bool(bool& out) {
 bool Reader::read_unsigned_slow(std::uint64_t max, std::string_view expected, std::uint64_t& out) {
   skip_ws();
   if (p_ == end_) return fail_peek(msg::kEofValue);
-  if (*p_ != '-' && !is_digit(*p_)) return invalid_type(expected);
+  if (*p_ != '-' && !ascii::is_digit(*p_)) return invalid_type(expected);
   Number n;
   if (!scan_number(n)) return false;
   if (n.kind == Number::Kind::Float)
@@ -419,7 +399,7 @@ bool Reader::skip_scalar() {
       ++p_;
       return literal("alse");
     default: {
-      if (c != '-' && !is_digit(c)) return fail_peek(msg::kExpectedValue);
+      if (c != '-' && !ascii::is_digit(c)) return fail_peek(msg::kExpectedValue);
       NumberLex ignored;
       return lex_number(ignored);
     }

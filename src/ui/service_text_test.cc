@@ -1,0 +1,29 @@
+#include "ui/service_text.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::string_literals;
+
+TEST(ServiceText, ControlsThatDriveTheTerminalAreEscaped) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\x1b[2J\x1b]0;title\x07", "\\u{1b}[2J\\u{1b}]0;title\\u{7}"},
+      {"a\0b"s, "a\\u{0}b"},
+      {"\x01\x1f\x7f", "\\u{1}\\u{1f}\\u{7f}"},
+      {"\xC2\x80\xC2\x9B"
+       "31m\xC2\x9F",
+       "\\u{80}\\u{9b}31m\\u{9f}"},
+      {"\b\f\v", "\\u{8}\\u{c}\\u{b}"},
+  };
+  for (const auto& [raw, shown] : cases) EXPECT_EQ(ui::service_text(raw), shown) << raw;
+}
+
+TEST(ServiceText, EverythingElseIsKeptByteForByte) {
+  const std::string kept[] = {
+      "",
+      "Invalid credentials",
+      "line one\nline two\r\n\tindented",
+      "caf\xC3\xA9 \xC2\xA0 \xE2\x9C\x93 \xF0\x9F\x93\x81 \xEF\xBF\xBD",
+      "backslash \\u{1b} and \"quotes\" stay",
+  };
+  for (const std::string& text : kept) EXPECT_EQ(ui::service_text(text), text);
+}
