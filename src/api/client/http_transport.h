@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,7 +10,7 @@
 #include "error/result.h"
 
 // What the service client asks of an HTTP implementation: one request out, one whole reply
-// back. The real one is libcurl (platform/curl.h); unit tests substitute a fake.
+// back. The real one is libcurl (curl_transport.h); unit tests substitute a fake.
 
 enum class HttpMethod { Get, Post, Delete };
 
@@ -40,6 +42,9 @@ class HttpTransport {
   // Sends the request once. Failures are CliError::Http with the client's error text.
   virtual Result<HttpResponse> perform(const HttpRequest& request) = 0;
 };
+
+// Builds the HTTP client of one service client; a failure is CliError::Http.
+using HttpTransportFactory = std::function<Result<std::unique_ptr<HttpTransport>>()>;
 
 namespace http {
 

@@ -1,15 +1,15 @@
-#include "platform/curl.h"
-
-#include <curl/curl.h>
-#include <dlfcn.h>
+#include "api/client/curl_transport.h"
 
 #include <string>
 #include <utility>
 
+#include "platform/curl_library.h"
 #include "platform/runtime.h"
 
-namespace curl {
+namespace api {
 namespace {
+
+using curl::Library;
 
 constexpr long kTimeoutMs = 30000;
 constexpr long kMaxRedirects = 10;
@@ -23,69 +23,10 @@ CliError url_error(const char* phrase, const std::string& url) {
   return CliError::Http(std::string(phrase) + " for url (" + url + ")");
 }
 
-// The functions of libcurl this module calls, resolved from the loaded library.
-struct Api {
-  void* handle = nullptr;
-  decltype(&::curl_global_init) global_init = nullptr;
-  decltype(&::curl_global_cleanup) global_cleanup = nullptr;
-  decltype(&::curl_easy_init) easy_init = nullptr;
-  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-  decltype(&::curl_easy_reset) easy_reset = nullptr;
-  decltype(&::curl_easy_setopt) setopt = nullptr;
-  decltype(&::curl_easy_perform) easy_perform = nullptr;
-  decltype(&::curl_easy_getinfo) getinfo = nullptr;
-  decltype(&::curl_slist_append) slist_append = nullptr;
-  decltype(&::curl_slist_free_all) slist_free_all = nullptr;
-  decltype(&::curl_url) url_new = nullptr;
-  decltype(&::curl_url_cleanup) url_cleanup = nullptr;
-  decltype(&::curl_url_set) url_set = nullptr;
-  decltype(&::curl_url_get) url_get = nullptr;
-  decltype(&::curl_free) free = nullptr;
-};
-
-template <class F>
-bool resolve(void* handle, const char* name, F& slot) {
-  slot = reinterpret_cast<F>(dlsym(handle, name));
-  return slot != nullptr;
-}
-
-bool resolve_all(Api& api) {
-  void* h = api.handle;
-  return resolve(h, "curl_global_init", api.global_init) &&
-         resolve(h, "curl_global_cleanup", api.global_cleanup) &&
-         resolve(h, "curl_easy_init", api.easy_init) &&
-         resolve(h, "curl_easy_cleanup", api.easy_cleanup) &&
-         resolve(h, "curl_easy_reset", api.easy_reset) &&
-         resolve(h, "curl_easy_setopt", api.setopt) &&
-         resolve(h, "curl_easy_perform", api.easy_perform) &&
-         resolve(h, "curl_easy_getinfo", api.getinfo) &&
-         resolve(h, "curl_slist_append", api.slist_append) &&
-         resolve(h, "curl_slist_free_all", api.slist_free_all) &&
-         resolve(h, "curl_url", api.url_new) && resolve(h, "curl_url_cleanup", api.url_cleanup) &&
-         resolve(h, "curl_url_set", api.url_set) && resolve(h, "curl_url_get", api.url_get) &&
-         resolve(h, "curl_free", api.free);
-}
-
-// Kept loaded for the life of the process: OpenSSL does not survive being unloaded. Lazy
-// binding spares resolving the whole dependency tree up front; the functions called here
-// are resolved below, so a library that lacks one is still refused at once.
-Result<Api> load(const char* library) {
-  Api api;
-  api.handle = dlopen(library, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
-  if (api.handle == nullptr) {
-    return CliError::Http(std::string("builder error: cannot load ") + library);
-  }
-  if (!resolve_all(api)) {
-    dlclose(api.handle);
-    return CliError::Http(std::string("builder error: ") + library + " lacks a needed function");
-  }
-  return api;
-}
-
 // Owns a header list for the duration of one transfer.
 class HeaderList {
  public:
-  explicit HeaderList(const Api& api) : api_(api) {}
+  explicit HeaderList(const Library& api) : api_(api) {}
   ~HeaderList() { api_.slist_free_all(list_); }
   HeaderList(const HeaderList&) = delete;
   HeaderList& operator=(const HeaderList&) = delete;
@@ -98,7 +39,7 @@ class HeaderList {
   curl_slist* get() const { return list_; }
 
  private:
-  const Api& api_;
+  const Library& api_;
   curl_slist* list_ = nullptr;
 };
 
@@ -133,11 +74,10 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 
 class CurlTransport final : public HttpTransport {
  public:
-  CurlTransport(Api api, CURL* easy) : api_(api), easy_(easy) {}
+  CurlTransport(Library api, CURL* easy) : api_(api), easy_(easy) {}
   ~CurlTransport() override {
     api_.easy_cleanup(easy_);
     api_.global_cleanup();
-    dlclose(api_.handle);
   }
   CurlTransport(const CurlTransport&) = delete;
   CurlTransport& operator=(const CurlTransport&) = delete;
@@ -152,7 +92,7 @@ class CurlTransport final : public HttpTransport {
   std::string effective_url(const std::string& fallback) const;
   CliError transfer_error(CURLcode code, const Transfer& transfer, const std::string& url) const;
 
-  Api api_;
+  Library api_;
   CURL* easy_;
 };
 
@@ -290,20 +230,21 @@ Result<HttpResponse> CurlTransport::perform(const HttpRequest& request) {
 
 }  // namespace
 
-Result<std::unique_ptr<HttpTransport>> make_transport(const char* library) {
-  Result<Api> api = load(library);
-  if (!api.ok()) return api.error();
-  if (api->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-    dlclose(api->handle);
-    return builder_error();
-  }
+Result<std::unique_ptr<HttpTransport>> make_curl_transport() {
+  return make_curl_transport(curl::kLibraryName);
+}
+
+Result<std::unique_ptr<HttpTransport>> make_curl_transport(const char* library) {
+  std::string why;
+  std::optional<Library> api = curl::load(library, &why);
+  if (!api) return CliError::Http("builder error: " + why);
+  if (api->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return builder_error();
   CURL* easy = api->easy_init();
   if (easy == nullptr) {
     api->global_cleanup();
-    dlclose(api->handle);
     return builder_error();
   }
   return std::unique_ptr<HttpTransport>(new CurlTransport(*api, easy));
 }
 
-}  // namespace curl
+}  // namespace api
