@@ -1,8 +1,10 @@
 #include "api/client/curl_transport.h"
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 
+#include "api/client/proxy_env.h"
 #include "platform/curl_library.h"
 #include "platform/runtime.h"
 
@@ -88,6 +90,10 @@ class CurlTransport final : public HttpTransport {
   Result<std::string> normalize_url(const HttpRequest& request) const;
   bool set_options(const HttpRequest& request, const std::string& url, HeaderList& headers,
                    Transfer& transfer);
+  bool set_transfer(const std::string& url, Transfer& transfer);
+  bool set_proxy(const std::string& url);
+  bool set_headers(const HttpRequest& request, HeaderList& headers);
+  bool set_method(const HttpRequest& request);
   CURLcode run_transfer();
   std::string effective_url(const std::string& fallback) const;
   CliError transfer_error(CURLcode code, const Transfer& transfer, const std::string& url) const;
@@ -131,6 +137,11 @@ Result<std::string> CurlTransport::normalize_url(const HttpRequest& request) con
 bool CurlTransport::set_options(const HttpRequest& request, const std::string& url,
                                 HeaderList& headers, Transfer& transfer) {
   api_.easy_reset(easy_);
+  return set_transfer(url, transfer) && set_proxy(url) && set_headers(request, headers) &&
+         set_method(request);
+}
+
+bool CurlTransport::set_transfer(const std::string& url, Transfer& transfer) {
   bool ok = api_.setopt(easy_, CURLOPT_URL, url.c_str()) == CURLE_OK;
   ok = ok && api_.setopt(easy_, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
   ok = ok && api_.setopt(easy_, CURLOPT_TIMEOUT_MS, kTimeoutMs) == CURLE_OK;
@@ -140,33 +151,47 @@ bool CurlTransport::set_options(const HttpRequest& request, const std::string& u
   ok = ok && api_.setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols) == CURLE_OK;
   ok = ok && api_.setopt(easy_, CURLOPT_WRITEFUNCTION, &on_body) == CURLE_OK;
   ok = ok && api_.setopt(easy_, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
+  // A proxy's answer to CONNECT is no reply head of ours.
+  ok = ok && api_.setopt(easy_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK;
   ok = ok && api_.setopt(easy_, CURLOPT_HEADERFUNCTION, &on_header) == CURLE_OK;
-  ok = ok && api_.setopt(easy_, CURLOPT_HEADERDATA, &transfer) == CURLE_OK;
+  return ok && api_.setopt(easy_, CURLOPT_HEADERDATA, &transfer) == CURLE_OK;
+}
+
+// libcurl finds the proxies in the environment itself, but for two choices of ours.
+bool CurlTransport::set_proxy(const std::string& url) {
+  ProxyChoice choice = choose_proxy(url, [](const char* name) { return std::getenv(name); });
+  bool ok = true;
+  if (choice.proxy) ok = api_.setopt(easy_, CURLOPT_PROXY, choice.proxy->c_str()) == CURLE_OK;
+  if (choice.no_proxy)
+    ok = ok && api_.setopt(easy_, CURLOPT_NOPROXY, choice.no_proxy->c_str()) == CURLE_OK;
+  return ok;
+}
+
+bool CurlTransport::set_headers(const HttpRequest& request, HeaderList& headers) {
   // libcurl would otherwise add a form content type to a bare POST and an Expect header
   // (and a wait) to a large one.
-  ok = ok && headers.add("Expect:");
+  bool ok = headers.add("Expect:");
   if (request.method == HttpMethod::Post && !request.has_body)
     ok = ok && headers.add("Content-Type:");
   for (const auto& [name, value] : request.headers) ok = ok && headers.add(name + ": " + value);
-  ok = ok && api_.setopt(easy_, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK;
+  return ok && api_.setopt(easy_, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK;
+}
+
+bool CurlTransport::set_method(const HttpRequest& request) {
   switch (request.method) {
     case HttpMethod::Get:
-      ok = ok && api_.setopt(easy_, CURLOPT_HTTPGET, 1L) == CURLE_OK;
-      break;
+      return api_.setopt(easy_, CURLOPT_HTTPGET, 1L) == CURLE_OK;
     case HttpMethod::Delete:
-      ok = ok && api_.setopt(easy_, CURLOPT_CUSTOMREQUEST, "DELETE") == CURLE_OK;
+      return api_.setopt(easy_, CURLOPT_CUSTOMREQUEST, "DELETE") == CURLE_OK;
+    case HttpMethod::Post:
       break;
-    case HttpMethod::Post: {
-      const std::string& body = request.has_body ? request.body : std::string();
-      ok = ok && api_.setopt(easy_, CURLOPT_POST, 1L) == CURLE_OK;
-      ok = ok && api_.setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(body.size())) == CURLE_OK;
-      ok = ok && api_.setopt(easy_, CURLOPT_POSTFIELDS,
-                             request.has_body ? request.body.c_str() : "") == CURLE_OK;
-      break;
-    }
   }
-  return ok;
+  // A POST without a body sends zero bytes.
+  const char* body = request.has_body ? request.body.c_str() : "";
+  curl_off_t size = request.has_body ? static_cast<curl_off_t>(request.body.size()) : 0;
+  bool ok = api_.setopt(easy_, CURLOPT_POST, 1L) == CURLE_OK;
+  ok = ok && api_.setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, size) == CURLE_OK;
+  return ok && api_.setopt(easy_, CURLOPT_POSTFIELDS, body) == CURLE_OK;
 }
 
 // The transfer itself runs on the runtime's workers; the calling thread waits for it.
