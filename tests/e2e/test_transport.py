@@ -142,3 +142,33 @@ def test_https_proxy_is_asked_to_tunnel(cli, proxy):
     assert r.status == 1, r
     assert r.err.startswith("\nError: HTTP request failed: error sending request for url (https:")
     assert proxy.request_lines() == [f"CONNECT 127.0.0.1:{port} HTTP/1.1"]
+
+
+# --- peers that do not answer in HTTP ------------------------------------------------------
+
+@pytest.mark.parametrize("greeting,reply", [
+    (b"SSH-2.0-OpenSSH_9.2\r\n", b""),
+    (b"", b"SSH-2.0-OpenSSH_9.2\r\n"),
+    (b"", b"220 ftp.example ready\r\n"),
+])
+def test_a_reply_that_is_not_http_is_a_send_error(cli, greeting, reply):
+    server = RawServer(reply=reply, greeting=greeting)
+    try:
+        api_url = f"http://127.0.0.1:{server.port}/cli"
+        r = whoami(cli, api_url)
+    finally:
+        server.close()
+    assert r.status == 1, r
+    assert r.err == ("\nError: HTTP request failed: error sending request for url "
+                     f"({api_url}/auth/whoami)\n")
+
+
+def test_a_redirect_to_a_peer_that_is_not_http_is_a_send_error_there(cli, standin):
+    server = RawServer(greeting=b"SSH-2.0-OpenSSH_9.2\r\n")
+    try:
+        there = f"http://127.0.0.1:{server.port}/elsewhere"
+        standin.script("GET", "/auth/whoami", status=302, headers={"Location": there})
+        r = whoami(cli, standin.url)
+    finally:
+        server.close()
+    assert r.err == f"\nError: HTTP request failed: error sending request for url ({there})\n"

@@ -1,5 +1,6 @@
 #include "api/client/curl_transport.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -23,6 +24,32 @@ CliError builder_error() {
 
 CliError url_error(const char* phrase, const std::string& url) {
   return CliError::Http(std::string(phrase) + " for url (" + url + ")");
+}
+
+bool has_http_scheme(std::string_view url) {
+  auto starts = [url](std::string_view prefix) {
+    if (url.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+    }
+    return true;
+  };
+  return starts("http://") || starts("https://");
+}
+
+// libcurl says "unsupported protocol" both for a redirect to a scheme we refuse and for a
+// peer that does not answer in HTTP; the first URL was http(s), so the URL where the
+// transfer stopped tells the two apart.
+bool is_redirect_failure(CURLcode code, std::string_view at) {
+  switch (code) {
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_URL_MALFORMAT:
+      return true;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return !has_http_scheme(at);
+    default:
+      return false;
+  }
 }
 
 // Owns a header list for the duration of one transfer.
@@ -215,15 +242,7 @@ std::string CurlTransport::effective_url(const std::string& fallback) const {
 CliError CurlTransport::transfer_error(CURLcode code, const Transfer& transfer,
                                        const std::string& url) const {
   std::string at = effective_url(url);
-  switch (code) {
-    case CURLE_TOO_MANY_REDIRECTS:
-    case CURLE_UNSUPPORTED_PROTOCOL:  // the first URL was http(s): a redirect led elsewhere
-      return url_error("error following redirect", at);
-    case CURLE_URL_MALFORMAT:
-      return url_error("error following redirect", at);
-    default:
-      break;
-  }
+  if (is_redirect_failure(code, at)) return url_error("error following redirect", at);
   bool in_body =
       transfer.body_started || code == CURLE_PARTIAL_FILE ||
       (transfer.head_complete && (transfer.head_status < 300 || transfer.head_status >= 400));
