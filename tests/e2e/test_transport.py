@@ -172,3 +172,18 @@ def test_a_redirect_to_a_peer_that_is_not_http_is_a_send_error_there(cli, standi
     finally:
         server.close()
     assert r.err == f"\nError: HTTP request failed: error sending request for url ({there})\n"
+
+
+# --- addresses that cannot be sent ---------------------------------------------------------
+
+# TOML escapes in the stored api_url, each a control character inside the address.
+@pytest.mark.parametrize("escape", ["\\u0000", "\\u0001", "\\t", "\\r\\n", "\\u001b", "\\u007f"])
+@pytest.mark.parametrize("where", ["/cli{}", "/c{}li", "{}/cli"])
+def test_control_character_in_the_address_is_a_builder_error(cli, standin, escape, where):
+    api_url = standin.url.removesuffix("/cli") + where.format(escape)
+    os.makedirs(os.path.dirname(cli.config_file), exist_ok=True)
+    with open(cli.config_file, "w") as f:
+        f.write(f'api_url = "{api_url}"\naccess_token = "{standin.token}"\n')
+    r = cli.run("auth", "whoami", env={"NO_COLOR": "1"})
+    assert (r.status, r.err) == (1, "\nError: HTTP request failed: builder error\n"), r
+    assert standin.requests == []

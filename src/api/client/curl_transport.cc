@@ -249,12 +249,19 @@ CliError CurlTransport::transfer_error(CURLcode code, const Transfer& transfer,
   return url_error(in_body ? "request or response body error" : "error sending request", at);
 }
 
+// Nothing goes out that libcurl would cut short or that could split the request.
+bool sendable(const HttpRequest& request) {
+  if (!http::wire_text_allowed(request.url)) return false;
+  for (const auto& header : request.headers) {
+    if (!http::wire_text_allowed(header.second)) return false;
+  }
+  return true;
+}
+
 Result<HttpResponse> CurlTransport::perform(const HttpRequest& request) {
+  if (!sendable(request)) return builder_error();
   Result<std::string> url = normalize_url(request);
   if (!url.ok()) return url.error();
-  for (const auto& header : request.headers) {
-    if (!http::header_value_allowed(header.second)) return builder_error();
-  }
   HeaderList headers(api_);
   Transfer transfer;
   if (!set_options(request, *url, headers, transfer)) return builder_error();

@@ -48,9 +48,10 @@ using HttpTransportFactory = std::function<Result<std::unique_ptr<HttpTransport>
 
 namespace http {
 
-// Header values that may go on the wire: no control characters at all (CR and LF would
-// let a value start a header or a request of its own).
-bool header_value_allowed(std::string_view value);
+// Text that may go on the wire as a URL or a header value: no control characters at all
+// (CR and LF would let it start a header or a request of its own, and a NUL would cut it
+// short where a C library reads it).
+bool wire_text_allowed(std::string_view text);
 
 // application/x-www-form-urlencoded form of one key or value.
 std::string form_encode(std::string_view text);
