@@ -1,5 +1,6 @@
 #include "api/client/curl_transport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,7 @@ using curl::Library;
 constexpr long kTimeoutMs = 30000;
 constexpr long kMaxRedirects = 10;
 constexpr const char* kProtocols = "http,https";
+constexpr long kReceiveChunk = 512L << 10;
 
 CliError builder_error() {
   return CliError::Http("builder error");
@@ -74,14 +76,28 @@ class HeaderList {
 
 // What the callbacks gather while one transfer runs.
 struct Transfer {
+  Transfer(const Library& api, CURL* easy) : api(api), easy(easy) {}
+  const Library& api;
+  CURL* easy;
   std::string body;
   bool body_started = false;
   bool head_complete = false;
   long head_status = 0;
 };
 
+// A declared length sizes the buffer once, but only up to a bound: the peer may promise
+// far more than it sends, and past the bound the buffer grows as it fills.
+constexpr curl_off_t kMaxUpFront = curl_off_t{64} << 20;
+
+void size_for_declared_length(Transfer& t) {
+  curl_off_t declared = -1;
+  if (t.api.getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) != CURLE_OK) return;
+  if (declared > 0) t.body.reserve(static_cast<std::size_t>(std::min(declared, kMaxUpFront)));
+}
+
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   Transfer* t = static_cast<Transfer*>(user);
+  if (!t->body_started) size_for_declared_length(*t);
   t->body_started = true;
   t->body.append(data, size * count);
   return size * count;
@@ -171,6 +187,8 @@ bool CurlTransport::set_options(const HttpRequest& request, const std::string& u
 bool CurlTransport::set_transfer(const std::string& url, Transfer& transfer) {
   bool ok = api_.setopt(easy_, CURLOPT_URL, url.c_str()) == CURLE_OK;
   ok = ok && api_.setopt(easy_, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+  // Larger reads than the default 16 KiB: far fewer calls for a large reply.
+  ok = ok && api_.setopt(easy_, CURLOPT_BUFFERSIZE, kReceiveChunk) == CURLE_OK;
   ok = ok && api_.setopt(easy_, CURLOPT_TIMEOUT_MS, kTimeoutMs) == CURLE_OK;
   ok = ok && api_.setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
   ok = ok && api_.setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK;
@@ -263,7 +281,7 @@ Result<HttpResponse> CurlTransport::perform(const HttpRequest& request) {
   Result<std::string> url = normalize_url(request);
   if (!url.ok()) return url.error();
   HeaderList headers(api_);
-  Transfer transfer;
+  Transfer transfer(api_, easy_);
   if (!set_options(request, *url, headers, transfer)) return builder_error();
   CURLcode code = run_transfer();
   if (code != CURLE_OK) return transfer_error(code, transfer, *url);
