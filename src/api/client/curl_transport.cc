@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -74,6 +75,40 @@ class HeaderList {
   curl_slist* list_ = nullptr;
 };
 
+// Owns one URL handle of libcurl's URL parser.
+class ParsedUrl {
+ public:
+  explicit ParsedUrl(const Library& api) : api_(api), url_(api.url_new()) {}
+  ~ParsedUrl() { api_.url_cleanup(url_); }
+  ParsedUrl(const ParsedUrl&) = delete;
+  ParsedUrl& operator=(const ParsedUrl&) = delete;
+
+  bool parse(const std::string& text) {
+    return url_ != nullptr && api_.url_set(url_, CURLUPART_URL, text.c_str(),
+                                           CURLU_ALLOW_SPACE | CURLU_URLENCODE) == CURLUE_OK;
+  }
+  bool has_http_scheme() const {
+    std::optional<std::string> scheme = part(CURLUPART_SCHEME, 0);
+    return scheme == "http" || scheme == "https";
+  }
+  bool append_query(const std::string& pair) {
+    return api_.url_set(url_, CURLUPART_QUERY, pair.c_str(), CURLU_APPENDQUERY) == CURLUE_OK;
+  }
+  std::optional<std::string> text() const { return part(CURLUPART_URL, CURLU_NO_DEFAULT_PORT); }
+
+ private:
+  std::optional<std::string> part(CURLUPart which, unsigned int flags) const {
+    char* value = nullptr;
+    if (api_.url_get(url_, which, &value, flags) != CURLUE_OK) return std::nullopt;
+    std::string out = value;
+    api_.free(value);
+    return out;
+  }
+
+  const Library& api_;
+  CURLU* url_;
+};
+
 // What the callbacks gather while one transfer runs.
 struct Transfer {
   Transfer(const Library& api, CURL* easy) : api(api), easy(easy) {}
@@ -137,6 +172,8 @@ class CurlTransport final : public HttpTransport {
   CURLcode run_transfer();
   std::string effective_url(const std::string& fallback) const;
   CliError transfer_error(CURLcode code, const Transfer& transfer, const std::string& url) const;
+  // The reply of a finished transfer, with the body it gathered.
+  HttpResponse response(const std::string& url, std::string body) const;
 
   Library api_;
   CURL* easy_;
@@ -145,33 +182,15 @@ class CurlTransport final : public HttpTransport {
 // Parses the URL as an absolute http(s) URL, appends the query and gives it back in its
 // normal form (scheme and host in lower case, a default port left out).
 Result<std::string> CurlTransport::normalize_url(const HttpRequest& request) const {
-  CURLU* u = api_.url_new();
-  if (u == nullptr) return builder_error();
-  std::string out;
-  bool ok = api_.url_set(u, CURLUPART_URL, request.url.c_str(),
-                         CURLU_ALLOW_SPACE | CURLU_URLENCODE) == CURLUE_OK;
-  char* scheme = nullptr;
-  if (ok && api_.url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK) {
-    std::string s = scheme;
-    api_.free(scheme);
-    ok = s == "http" || s == "https";
-  } else {
-    ok = false;
-  }
+  ParsedUrl url(api_);
+  if (!url.parse(request.url) || !url.has_http_scheme()) return builder_error();
   for (const auto& [key, value] : request.query) {
-    std::string pair = http::form_encode(key) + "=" + http::form_encode(value);
-    ok = ok && api_.url_set(u, CURLUPART_QUERY, pair.c_str(), CURLU_APPENDQUERY) == CURLUE_OK;
+    if (!url.append_query(http::form_encode(key) + "=" + http::form_encode(value)))
+      return builder_error();
   }
-  char* full = nullptr;
-  if (ok && api_.url_get(u, CURLUPART_URL, &full, CURLU_NO_DEFAULT_PORT) == CURLUE_OK) {
-    out = full;
-    api_.free(full);
-  } else {
-    ok = false;
-  }
-  api_.url_cleanup(u);
-  if (!ok) return builder_error();
-  return out;
+  std::optional<std::string> text = url.text();
+  if (!text) return builder_error();
+  return std::move(*text);
 }
 
 bool CurlTransport::set_options(const HttpRequest& request, const std::string& url,
@@ -282,16 +301,20 @@ Result<HttpResponse> CurlTransport::perform(const HttpRequest& request) {
   if (!set_options(request, *url, headers, transfer)) return builder_error();
   CURLcode code = run_transfer();
   if (code != CURLE_OK) return transfer_error(code, transfer, *url);
-  HttpResponse response;
+  return response(*url, std::move(transfer.body));
+}
+
+HttpResponse CurlTransport::response(const std::string& url, std::string body) const {
+  HttpResponse out;
   long status = 0;
   api_.getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
-  response.status = static_cast<int>(status);
-  response.final_url = effective_url(*url);
+  out.status = static_cast<int>(status);
+  out.final_url = effective_url(url);
   char* type = nullptr;
   if (api_.getinfo(easy_, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr)
-    response.content_type = type;
-  response.body = std::move(transfer.body);
-  return response;
+    out.content_type = type;
+  out.body = std::move(body);
+  return out;
 }
 
 // One easy handle on a library that is loaded and initialised.
