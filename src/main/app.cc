@@ -2,7 +2,6 @@
 
 #include <type_traits>
 
-#include "api/client/curl_transport.h"
 #include "cli/commands.h"
 #include "commands/handlers.h"
 #include "config/config.h"
@@ -32,11 +31,6 @@ Status dispatch(const Commands::Value& command, Config& config) {
       command);
 }
 
-// Every command but `config` talks to the service.
-bool sends_request(const Commands::Value& command) {
-  return !std::holds_alternative<Commands::Config>(command);
-}
-
 // The report of the error that ended the command, written in one piece.
 void report(const CliError& error) {
   ui::Style red_bold;
@@ -49,9 +43,6 @@ void report(const CliError& error) {
 
 int async_main(int argc, char** argv) {
   Cli cli = Cli::parse(argc, argv);
-  // Loading libcurl takes longer than everything before the first request; a worker
-  // starts it now, while this thread reads the configuration.
-  if (sends_request(cli.command)) api::warm_up_curl_transport();
   Config config = config::load_config();
   if (cli.api_url) config.api_url = *cli.api_url;
   Status status = dispatch(cli.command, config);

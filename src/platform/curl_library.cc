@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
-
 namespace curl {
 namespace {
 
@@ -15,6 +13,7 @@ bool resolve(void* handle, const char* name, F& slot) {
 
 bool resolve_all(void* h, Library& lib) {
   return resolve(h, "curl_global_init", lib.global_init) &&
+         resolve(h, "curl_global_cleanup", lib.global_cleanup) &&
          resolve(h, "curl_easy_init", lib.easy_init) &&
          resolve(h, "curl_easy_cleanup", lib.easy_cleanup) &&
          resolve(h, "curl_easy_reset", lib.easy_reset) &&
@@ -45,43 +44,6 @@ std::optional<Library> load(const char* name, std::string* error) {
     return std::nullopt;
   }
   return lib;
-}
-
-namespace {
-
-struct Loaded {
-  std::optional<Library> library;
-  std::string error;
-};
-
-Loaded load_and_initialise() {
-  Loaded loaded;
-  loaded.library = load(kLibraryName, &loaded.error);
-  if (loaded.library && loaded.library->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-    loaded.library.reset();  // nothing more to say than that it failed
-  }
-  return loaded;
-}
-
-}  // namespace
-
-// Set by the first thread to start on the system library, before it loads anything.
-std::atomic<bool>& loading_begun() {
-  static std::atomic<bool> begun{false};
-  return begun;
-}
-
-const Library* system_library(std::string* error) {
-  loading_begun().store(true);
-  // Set once, on first use, and read-only after that.
-  static const Loaded loaded = load_and_initialise();
-  if (!loaded.library && error) *error = loaded.error;
-  return loaded.library ? &*loaded.library : nullptr;
-}
-
-void preload_system_library() {
-  if (loading_begun().exchange(true)) return;
-  system_library(nullptr);
 }
 
 }  // namespace curl

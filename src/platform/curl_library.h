@@ -15,6 +15,7 @@ inline constexpr const char* kLibraryName = "libcurl.so.4";
 // The functions of libcurl the program calls, resolved from the loaded library.
 struct Library {
   decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_global_cleanup) global_cleanup = nullptr;
   decltype(&::curl_easy_init) easy_init = nullptr;
   decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
   decltype(&::curl_easy_reset) easy_reset = nullptr;
@@ -34,16 +35,5 @@ struct Library {
 // life of the process (OpenSSL does not survive being unloaded), so loading it again is
 // cheap. On failure: nothing, and `error` says why.
 std::optional<Library> load(const char* name, std::string* error);
-
-// The system's libcurl, loaded and globally initialised once for the process: the first
-// caller does the work, and a caller that comes while it runs waits for it. Null when it
-// cannot be had, with `error` saying why when there is more to say than that. It is never
-// cleaned up: the process ends with it loaded.
-const Library* system_library(std::string* error);
-
-// Starts on system_library() unless another thread already has; for a worker to call
-// ahead of the first request. It never waits for another thread's loading, so the worker
-// is free again at once when the main thread got there first.
-void preload_system_library();
 
 }  // namespace curl

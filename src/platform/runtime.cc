@@ -7,13 +7,11 @@ namespace {
 thread_local Runtime* current_runtime = nullptr;
 }
 
-// One job handed to run(), owned by its caller's stack until `done`; or handed to post(),
-// owned by the queue and then by the worker that runs it.
+// One job handed to run(), owned by its caller's stack until `done`.
 struct Runtime::Job {
   std::function<void()> body;
   std::exception_ptr failure;
   bool done = false;  // under mutex_
-  bool posted = false;
 };
 
 std::unique_ptr<Runtime> Runtime::build(std::size_t workers, std::string* error) {
@@ -76,16 +74,6 @@ void Runtime::run(std::function<void()> body) {
   if (job.failure) std::rethrow_exception(job.failure);
 }
 
-void Runtime::post(std::function<void()> body) {
-  auto job = std::make_unique<Job>();
-  job->body = std::move(body);
-  job->posted = true;
-  std::lock_guard<std::mutex> lock(mutex_);
-  grow_locked();
-  jobs_.push_back(job.release());
-  wake_.notify_one();
-}
-
 Runtime* Runtime::current() {
   return current_runtime;
 }
@@ -99,23 +87,15 @@ void Runtime::work() {
     Job* job = jobs_.front();
     jobs_.pop_front();
     lock.unlock();
-    bool posted = job->posted;
-    execute(*job);
-    if (posted) delete job;
+    try {
+      job->body();
+    } catch (...) {
+      job->failure = std::current_exception();
+    }
     lock.lock();
     // Idle again in the same step that reports the job done.
-    if (!posted) job->done = true;
+    job->done = true;
     ++idle_;
     finished_.notify_all();
-  }
-}
-
-void Runtime::execute(Job& job) {
-  try {
-    job.body();
-  } catch (...) {
-    // Nobody waits for a posted job to take its failure.
-    if (job.posted) std::terminate();
-    job.failure = std::current_exception();
   }
 }

@@ -29,9 +29,6 @@ class Runtime {
   // Runs `job` on a worker and returns once it has finished.
   void run(std::function<void()> job);
 
-  // Hands `job` to a worker and returns at once; the runtime finishes it before it stops.
-  void post(std::function<void()> job);
-
   // The runtime whose block_on is running on this thread, or null.
   static Runtime* current();
 
@@ -44,7 +41,6 @@ class Runtime {
   Runtime() = default;
   struct Job;
   void work();
-  static void execute(Job& job);
   bool spawn(std::string* error);
   void grow_locked();
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <future>
 #include <set>
 #include <thread>
 
@@ -54,36 +52,4 @@ TEST(Runtime, GrowsOnlyWhenEveryWorkerIsBusy) {
   outer.join();
   EXPECT_GE(rt->worker_count(), 2u);
   EXPECT_LE(rt->worker_count(), 4u);
-}
-
-TEST(Runtime, PostedJobsRunOffTheCallerAndFinishBeforeTheRuntimeStops) {
-  std::atomic<int> ran{0};
-  std::atomic<bool> on_caller{false};
-  const std::thread::id caller = std::this_thread::get_id();
-  {
-    std::string error;
-    std::unique_ptr<Runtime> rt = Runtime::build(2, &error);
-    ASSERT_TRUE(rt) << error;
-    for (int i = 0; i < 3; ++i) {
-      rt->post([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (std::this_thread::get_id() == caller) on_caller = true;
-        ++ran;
-      });
-    }
-  }
-  EXPECT_EQ(ran, 3);
-  EXPECT_FALSE(on_caller);
-}
-
-TEST(Runtime, APostedJobDoesNotHoldUpRun) {
-  std::string error;
-  std::unique_ptr<Runtime> rt = Runtime::build(2, &error);
-  ASSERT_TRUE(rt) << error;
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  rt->post([released] { released.wait(); });
-  // Only another worker can run this while the first waits for it.
-  rt->run([&] { release.set_value(); });
-  EXPECT_EQ(rt->worker_count(), 2u);
 }

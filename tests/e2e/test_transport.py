@@ -187,29 +187,3 @@ def test_control_character_in_the_address_is_a_builder_error(cli, standin, escap
     r = cli.run("auth", "whoami", env={"NO_COLOR": "1"})
     assert (r.status, r.err) == (1, "\nError: HTTP request failed: builder error\n"), r
     assert standin.requests == []
-
-
-# --- libcurl is loaded only when a request follows -----------------------------------------
-
-def loaded_libraries(r):
-    """The libraries the dynamic loader was asked for, from its LD_DEBUG=libs report."""
-    return {line.split("find library=", 1)[1].split(" ", 1)[0]
-            for line in r.err.splitlines() if "find library=" in line}
-
-
-@pytest.mark.parametrize("args", [
-    ["--version"], ["--help"], ["no-such-command"], ["config", "show"], ["config", "url"],
-    ["config", "path"], ["config", "set-url", "http://127.0.0.1:1/cli"], ["config", "reset"],
-])
-def test_commands_without_a_request_never_load_libcurl(cli, args):
-    r = cli.run(*args, env={"LD_DEBUG": "libs"})
-    assert r.status in (0, 2), r
-    found = loaded_libraries(r)
-    assert not any(name.startswith("libcurl") for name in found), found
-
-
-def test_a_command_with_a_request_loads_libcurl(cli):
-    write_config(cli, f"http://127.0.0.1:{closed_port()}/cli", token=TOKEN)
-    r = cli.run("auth", "whoami", env={"LD_DEBUG": "libs"})
-    assert r.status == 1, r
-    assert "libcurl.so.4" in loaded_libraries(r)

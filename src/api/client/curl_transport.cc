@@ -155,7 +155,10 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 class CurlTransport final : public HttpTransport {
  public:
   CurlTransport(Library api, CURL* easy) : api_(api), easy_(easy) {}
-  ~CurlTransport() override { api_.easy_cleanup(easy_); }
+  ~CurlTransport() override {
+    api_.easy_cleanup(easy_);
+    api_.global_cleanup();
+  }
   CurlTransport(const CurlTransport&) = delete;
   CurlTransport& operator=(const CurlTransport&) = delete;
 
@@ -317,39 +320,23 @@ HttpResponse CurlTransport::response(const std::string& url, std::string body) c
   return out;
 }
 
-// One easy handle on a library that is loaded and initialised.
-Result<std::unique_ptr<HttpTransport>> transport_on(const Library& api) {
-  CURL* easy = api.easy_init();
-  if (easy == nullptr) return builder_error();
-  return std::unique_ptr<HttpTransport>(new CurlTransport(api, easy));
-}
-
-CliError load_error(const std::string& why) {
-  return CliError::Http(why.empty() ? "builder error" : "builder error: " + why);
-}
-
 }  // namespace
 
 Result<std::unique_ptr<HttpTransport>> make_curl_transport() {
-  std::string why;
-  const Library* api = curl::system_library(&why);
-  if (api == nullptr) return load_error(why);
-  return transport_on(*api);
+  return make_curl_transport(curl::kLibraryName);
 }
 
 Result<std::unique_ptr<HttpTransport>> make_curl_transport(const char* library) {
   std::string why;
   std::optional<Library> api = curl::load(library, &why);
-  if (!api) return load_error(why);
+  if (!api) return CliError::Http("builder error: " + why);
   if (api->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return builder_error();
-  return transport_on(*api);
-}
-
-void warm_up_curl_transport() {
-  Runtime* runtime = Runtime::current();
-  if (runtime == nullptr) return;
-  // A failure is met and reported by the first request.
-  runtime->post([] { curl::preload_system_library(); });
+  CURL* easy = api->easy_init();
+  if (easy == nullptr) {
+    api->global_cleanup();
+    return builder_error();
+  }
+  return std::unique_ptr<HttpTransport>(new CurlTransport(*api, easy));
 }
 
 }  // namespace api
