@@ -120,9 +120,11 @@ struct Transfer {
   long head_status = 0;
 };
 
-// A declared length sizes the buffer once, but only up to a bound: the peer may promise
-// far more than it sends, and past the bound the buffer grows as it fills.
-constexpr curl_off_t kMaxUpFront = curl_off_t{64} << 20;
+// A declared length sizes the buffer once, so a large archive is never copied as it grows.
+// The peer may promise more than it sends: a reservation it does not fill costs address
+// space, not memory (pages are touched only as the body arrives), and past the bound the
+// buffer grows as it fills.
+constexpr curl_off_t kMaxUpFront = curl_off_t{1} << 30;
 
 void size_for_declared_length(Transfer& t) {
   curl_off_t declared = -1;
