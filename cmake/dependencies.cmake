@@ -20,6 +20,24 @@ brivolt_require_header(toml++/toml.h libtomlplusplus-dev)
 # libcurl itself is loaded at run time; the build needs its header only.
 brivolt_require_header(curl/curl.h libcurl4-openssl-dev)
 
+# The ZIP reader's codecs, linked as usual: deflate, bzip2, LZMA and XZ, Zstandard.
+set(BRIVOLT_CODEC_LIBRARIES "")
+foreach(entry "zlib.h:z:zlib1g-dev" "bzlib.h:bz2:libbz2-dev" "lzma.h:lzma:liblzma-dev"
+              "zstd.h:zstd:libzstd-dev")
+  string(REPLACE ":" ";" entry "${entry}")
+  list(GET entry 0 header)
+  list(GET entry 1 library)
+  list(GET entry 2 package)
+  brivolt_require_header(${header} ${package})
+  string(MAKE_C_IDENTIFIER "BRIVOLT_LIBRARY_${library}" var)
+  find_library(${var} NAMES ${library})
+  if(NOT ${var})
+    message(SEND_ERROR "Missing lib${library}: install the Debian package ${package}")
+    set(BRIVOLT_MISSING_PACKAGES "${BRIVOLT_MISSING_PACKAGES} ${package}")
+  endif()
+  list(APPEND BRIVOLT_CODEC_LIBRARIES ${${var}})
+endforeach()
+
 if(BRIVOLT_TESTS)
   find_package(GTest QUIET)
   if(NOT GTest_FOUND)
