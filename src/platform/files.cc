@@ -33,12 +33,19 @@ int make_directories(const std::string& path) {
 }
 
 WriteFile::~WriteFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  (void)cut_to_length();
+  ::close(fd_);
 }
 
 int WriteFile::open(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  return fd_ < 0 ? errno : 0;
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ < 0) return errno;
+  struct stat info;
+  if (::fstat(fd_, &info) != 0) return errno;
+  // Only a regular file has a length to cut (truncation leaves anything else alone too).
+  if (S_ISREG(info.st_mode)) old_size_ = static_cast<std::uint64_t>(info.st_size);
+  return 0;
 }
 
 int WriteFile::write(const char* data, std::size_t size) {
@@ -48,14 +55,23 @@ int WriteFile::write(const char* data, std::size_t size) {
     if (written < 0) return errno;
     data += written;
     size -= static_cast<std::size_t>(written);
+    written_ += static_cast<std::uint64_t>(written);
   }
   return 0;
 }
 
+int WriteFile::cut_to_length() {
+  if (old_size_ <= written_) return 0;
+  old_size_ = written_;
+  return ::ftruncate(fd_, static_cast<off_t>(written_)) == 0 ? 0 : errno;
+}
+
 int WriteFile::close() {
+  int cut = cut_to_length();
   int fd = fd_;
   fd_ = -1;
-  return ::close(fd) == 0 ? 0 : errno;
+  int closed = ::close(fd) == 0 ? 0 : errno;
+  return cut != 0 ? cut : closed;
 }
 
 }  // namespace files

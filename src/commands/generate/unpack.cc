@@ -1,5 +1,6 @@
 #include "commands/generate/unpack.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "platform/files.h"
@@ -28,24 +29,50 @@ Status stream_to(zip::EntryReader& reader, files::WriteFile& file) {
   }
 }
 
-Status write_file(zip::EntryReader& reader, const std::string& target) {
-  BRIVOLT_TRY(io_status(files::make_directories(path::parent(target))));
-  files::WriteFile file;
-  BRIVOLT_TRY(io_status(file.open(target)));
-  BRIVOLT_TRY(stream_to(reader, file));
-  return io_status(file.close());
-}
+// One unpacking run. Folders made (or found) once are not asked for again: most entries
+// share their folder with the one before.
+class Unpacker {
+ public:
+  Unpacker(const zip::Archive& archive, std::string output)
+      : archive_(archive), output_(std::move(output)) {}
 
-Status unpack_entry(const zip::Archive& archive, std::size_t index, const std::string& output) {
-  auto reader = archive.open_entry(index);
-  if (const zip::Error* error = std::get_if<zip::Error>(&reader))
-    return CliError::Zip(error->text());
-  const zip::EntryInfo& info = archive.info(index);
-  if (!zip::is_enclosed(info.name)) return {};
-  std::string target = path::join(output, target_below(info.name));
-  if (info.is_directory()) return io_status(files::make_directories(target));
-  return write_file(*std::get<0>(reader), target);
-}
+  Status run() {
+    BRIVOLT_TRY(make_directories(output_));
+    for (std::size_t i = 0; i < archive_.size(); ++i) BRIVOLT_TRY(unpack_entry(i));
+    return {};
+  }
+
+ private:
+  Status unpack_entry(std::size_t index) {
+    auto reader = archive_.open_entry(index);
+    if (const zip::Error* error = std::get_if<zip::Error>(&reader))
+      return CliError::Zip(error->text());
+    const zip::EntryInfo& info = archive_.info(index);
+    if (!zip::is_enclosed(info.name)) return {};
+    std::string target = path::join(output_, target_below(info.name));
+    if (info.is_directory()) return make_directories(target);
+    return write_file(*std::get<0>(reader), target);
+  }
+
+  Status write_file(zip::EntryReader& reader, const std::string& target) {
+    BRIVOLT_TRY(make_directories(path::parent(target)));
+    files::WriteFile file;
+    BRIVOLT_TRY(io_status(file.open(target)));
+    BRIVOLT_TRY(stream_to(reader, file));
+    return io_status(file.close());
+  }
+
+  Status make_directories(const std::string& path) {
+    if (made_.count(path) != 0) return {};
+    BRIVOLT_TRY(io_status(files::make_directories(path)));
+    made_.insert(path);
+    return {};
+  }
+
+  const zip::Archive& archive_;
+  std::string output_;
+  std::unordered_set<std::string> made_;
+};
 
 }  // namespace
 
@@ -72,8 +99,7 @@ Result<std::size_t> unpack_archive(std::string_view bytes, const std::string& ou
   if (const zip::Error* error = std::get_if<zip::Error>(&opened))
     return CliError::Zip(error->text());
   const zip::Archive& archive = std::get<zip::Archive>(opened);
-  BRIVOLT_TRY(io_status(files::make_directories(output)));
-  for (std::size_t i = 0; i < archive.size(); ++i) BRIVOLT_TRY(unpack_entry(archive, i, output));
+  BRIVOLT_TRY(Unpacker(archive, output).run());
   return archive.size();
 }
 
