@@ -1,7 +1,7 @@
 """The generate command end to end: the binary asks the stand-in to generate, downloads the
 archive and unpacks it below the output folder, for archives of every method the reader
 knows, with the names it must skip and the failures it must report."""
-import json
+import io
 import os
 import random
 import urllib.request
@@ -71,14 +71,13 @@ def test_the_generated_archive_is_unpacked_into_the_current_folder(cli, standin,
     r = generate(cli, standin, work)
     assert r.status == 0, r
     assert "FTP Upload" not in r.out and r.err == ""
-    reply, download = standin.requests[0], standin.requests[1]
-    job = reply.json()  # the request body
-    assert job == {"project_id": 1, "template_id": 2}
+    asked, download = standin.requests
+    assert asked.json() == {"project_id": 1, "template_id": 2}
     assert paths(standin) == [("POST", "/generate"), ("GET", download.path.removeprefix("/cli"))]
     request = urllib.request.Request(standin.url + download.path.removeprefix("/cli"),
                                      headers={"Authorization": "Bearer " + standin.token})
     archive = urllib.request.urlopen(request).read()
-    with zipfile.ZipFile(__import__("io").BytesIO(archive)) as z:
+    with zipfile.ZipFile(io.BytesIO(archive)) as z:
         expected = {n.rstrip("/"): "dir" if n.endswith("/") else z.read(n) for n in z.namelist()}
         entries = len(z.namelist())
     assert tree(work) == expected
@@ -131,7 +130,7 @@ ARCHIVERS = {
 def test_every_method_unpacks_to_the_same_files(cli, standin, work, kind):
     files = sample_files()
     archive = ARCHIVERS[kind](files)
-    entries = len(zipfile.ZipFile(__import__("io").BytesIO(archive)).namelist())
+    entries = len(zipfile.ZipFile(io.BytesIO(archive)).namelist())
     serve(standin, archive)
     r = generate(cli, standin, work, "-o", "out")
     assert (r.status, r.out, r.err) == (0, summary(len(archive), entries), ""), r
