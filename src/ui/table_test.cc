@@ -52,5 +52,40 @@ TEST(Table, VeryWideCellDoesNotFail) {
   EXPECT_NE(out.find(" " + wide + " \n"), std::string::npos);
 }
 
+TEST(Table, CellsReadWhereTheyLieMakeTheSameTable) {
+  std::vector<TableRow> rows = {{"1", "alpha"}, {"22", "h\xC3\xA9\xC3\xA9"}, {"", ""}};
+  CellText cell = [&rows](std::size_t r, std::size_t c) { return std::string_view(rows[r][c]); };
+  for (bool color : {false, true}) {
+    EXPECT_EQ(format_table(kHeadings, rows.size(), cell, color),
+              format_table(kHeadings, rows, color));
+  }
+  EXPECT_EQ(format_table(kHeadings, 0, cell, false), "\n ID │ Name \n────┼──────\n\n");
+}
+
+TEST(Table, ACellNeedLastOnlyUntilTheNextIsAskedFor) {
+  // Every cell is made in the same buffer, as numbers are.
+  std::string buffer;
+  CellText cell = [&buffer](std::size_t r, std::size_t c) {
+    buffer = std::to_string(r * 1000 + c);
+    return std::string_view(buffer);
+  };
+  EXPECT_EQ(format_table(kHeadings, 3, cell, false),
+            "\n ID   │ Name \n──────┼──────\n 0    │ 1    \n 1000 │ 1001 \n 2000 │ 2001 \n\n");
+}
+
+TEST(Table, ManyRowsComeOutWholeAndInOrder) {
+  // Far more than one piece of output: every line is there once, in order, none cut.
+  std::vector<TableRow> rows;
+  std::string expected = "\n ID     │ Name \n────────┼──────\n";
+  for (int i = 0; i < 60000; ++i) {
+    std::string id = std::to_string(i * 7);
+    rows.push_back({id, i % 2 ? "é" : "ab"});
+    expected +=
+        " " + id + std::string(7 - id.size(), ' ') + "│ " + (i % 2 ? "é   " : "ab  ") + " \n";
+  }
+  // Compared whole, without the character diff that gtest would draw for a megabyte.
+  EXPECT_TRUE(format_table({"ID", "Name"}, rows, false) == expected + "\n");
+}
+
 }  // namespace
 }  // namespace ui
