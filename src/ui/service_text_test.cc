@@ -27,3 +27,24 @@ TEST(ServiceText, EverythingElseIsKeptByteForByte) {
   };
   for (const std::string& text : kept) EXPECT_EQ(ui::service_text(text), text);
 }
+
+TEST(ServiceText, FoundWhereverItFallsInALongText) {
+  // Each character at every offset of a text of three words and more, so that it lies
+  // inside one word or across two; the kept ones beside it show that only it changed.
+  const std::pair<std::string, std::string> cases[] = {
+      {"\x1b", "\\u{1b}"}, {"\x7f", "\\u{7f}"}, {"\xC2\x9B", "\\u{9b}"},  {"\x01", "\\u{1}"},
+      {"\t", "\t"},        {"\n", "\n"},        {"\xC2\xA0", "\xC2\xA0"}, {"\xC3\xA9", "\xC3\xA9"},
+  };
+  for (const auto& [raw, shown] : cases) {
+    for (std::size_t at = 0; at <= 25; ++at) {
+      std::string head(at, 'h');
+      std::string tail(25 - at, 't');
+      EXPECT_EQ(ui::service_text(head + raw + tail), head + shown + tail) << at;
+    }
+  }
+  // Kept characters first, then one to escape in a later word.
+  EXPECT_EQ(ui::service_text("a\tb\nc\xC2\xA0"
+                             "0123456789\x1b"),
+            "a\tb\nc\xC2\xA0"
+            "0123456789\\u{1b}");
+}
