@@ -99,6 +99,23 @@ def test_list_header_has_the_services_total_and_cells_its_text(cli, signed_in):
         "\n"), r.out
 
 
+def test_a_long_list_comes_out_whole(cli, signed_in):
+    # A table of several megabytes leaves in pieces: every row once, in order, uncut.
+    n = 20000
+    signed_in.script("GET", "/projects", body={"success": True, "total": n, "projects": [
+        listed(i, f"p{i}", f"d{i}" if i % 3 else None, dbs=i % 7, templates=i % 5)
+        for i in range(1, n + 1)]})
+    r = cli.run("project", "list")
+    assert (r.status, r.err) == (0, ""), r.err
+    lines = r.out.split("\n")
+    assert lines[:3] == ["", f"📁 Projects ({n})", ""] and lines[-2:] == ["", ""]
+    rows = lines[5:-2]
+    assert [tuple(cell.strip() for cell in row.split("│")) for row in rows] == [
+        (str(i), f"p{i}", "owner", str(i % 7), str(i % 5), f"d{i}" if i % 3 else "-")
+        for i in range(1, n + 1)]
+    assert {len(row) for row in rows} == {len(lines[3])}
+
+
 @pytest.mark.parametrize("total", [0, 5])
 def test_an_empty_list_is_only_the_warning(cli, signed_in, total):
     signed_in.script("GET", "/projects", body={"success": True, "projects": [], "total": total})

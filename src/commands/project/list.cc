@@ -1,5 +1,7 @@
+#include <charconv>
+#include <cstdint>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "api/client/api_client.h"
@@ -12,19 +14,50 @@
 namespace project {
 namespace {
 
-// One table row per project. Each project's texts are released as its row is made, so the
-// list and the table are not both held in full.
-std::vector<ui::TableRow> table_rows(std::vector<Project>& projects) {
-  std::vector<ui::TableRow> rows;
-  rows.reserve(projects.size());
+// The decimal text of `value`, in `digits`, which holds it until the next number.
+std::string_view decimal(std::uint64_t value, std::string& digits) {
+  digits.resize(20);
+  auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  return std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
+}
+
+// The table's columns, in order: the heading and the cell of a project.
+struct Column {
+  const char* heading;
+  std::string_view (*text)(const Project& p, std::string& digits);
+};
+
+constexpr Column kColumns[] = {
+    {"ID", [](const Project& p, std::string& d) { return decimal(p.id, d); }},
+    {"Name", [](const Project& p, std::string&) { return std::string_view(p.name); }},
+    {"Access", [](const Project& p, std::string&) { return std::string_view(p.access_type); }},
+    {"DBs", [](const Project& p, std::string& d) { return decimal(p.counts.databases, d); }},
+    {"Templates", [](const Project& p, std::string& d) { return decimal(p.counts.templates, d); }},
+    {"Description",
+     [](const Project& p, std::string&) {
+       return p.description ? std::string_view(*p.description) : std::string_view("-");
+     }},
+};
+
+// The service's texts of every project, escaped where they stand, so that the table reads
+// its cells straight from the records: a list can be long, and copying it into rows would
+// cost more than drawing it.
+void make_printable(std::vector<Project>& projects) {
   for (Project& p : projects) {
-    Project done = std::move(p);
-    rows.push_back({std::to_string(done.id), ui::service_text(done.name),
-                    ui::service_text(done.access_type), std::to_string(done.counts.databases),
-                    std::to_string(done.counts.templates),
-                    done.description ? ui::service_text(*done.description) : "-"});
+    p.name = ui::service_text(p.name);
+    p.access_type = ui::service_text(p.access_type);
+    if (p.description) *p.description = ui::service_text(*p.description);
   }
-  return rows;
+}
+
+void print_projects(std::vector<Project>& projects) {
+  make_printable(projects);
+  std::vector<std::string> headings;
+  for (const Column& c : kColumns) headings.push_back(c.heading);
+  std::string digits;
+  ui::print_table(headings, projects.size(), [&](std::size_t row, std::size_t column) {
+    return kColumns[column].text(projects[row], digits);
+  });
 }
 
 }  // namespace
@@ -41,8 +74,7 @@ Status list(const Config& config) {
     return {};
   }
   ui::print_header("📁 Projects (" + std::to_string(reply->total) + ")");
-  ui::print_table({"ID", "Name", "Access", "DBs", "Templates", "Description"},
-                  table_rows(reply->projects));
+  print_projects(reply->projects);
   return {};
 }
 
