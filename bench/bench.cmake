@@ -12,7 +12,7 @@ target_compile_options(json_bench PRIVATE -Wall -Wextra -Werror)
 target_link_libraries(json_bench PRIVATE brivolt_core benchmark::benchmark simdjson::simdjson
   nlohmann_json::nlohmann_json)
 
-# A large project list through the real client, against curl and simdjson (bench/client_list.sh).
+# A large project list through the real client, against curl and simdjson (bench/project_list.sh).
 add_executable(project_list_fetch ${PROJECT_SOURCE_DIR}/bench/project_list_fetch.cc)
 target_compile_options(project_list_fetch PRIVATE -Wall -Wextra -Werror)
 target_link_libraries(project_list_fetch PRIVATE brivolt_core)
