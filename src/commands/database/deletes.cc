@@ -6,7 +6,7 @@
 #include "api/client/api_client.h"
 #include "commands/confirm.h"
 #include "commands/database/database.h"
-#include "commands/database/with_spinner.h"
+#include "commands/with_spinner.h"
 #include "ui/output.h"
 #include "ui/service_text.h"
 #include "ui/status.h"
@@ -62,7 +62,7 @@ bool confirmed(const std::string& what, const char* removed) {
 
 Status delete_found(ApiClient& client, std::uint64_t schema_id, const VersionTarget& target) {
   if (!confirmed(target.label, "fields, and constraints in this version")) return {};
-  Result<json::Value> reply = with_spinner("Deleting schema version...", [&] {
+  Result<json::Value> reply = commands::with_spinner("Deleting schema version...", [&] {
     return client.delete_schema_version(schema_id, target.path);
   });
   if (!reply.ok()) return reply.error();
@@ -90,8 +90,8 @@ Status delete_schema(std::uint64_t schema_id, const Config& config) {
   if (!confirmed("schema ID " + id, "fields, constraints and versions")) return {};
   Result<ApiClient> client = ApiClient::authenticated(config);
   if (!client.ok()) return client.error();
-  Result<json::Value> reply =
-      with_spinner("Deleting schema...", [&] { return client->delete_schema(schema_id); });
+  Result<json::Value> reply = commands::with_spinner(
+      "Deleting schema...", [&] { return client->delete_schema(schema_id); });
   if (!reply.ok()) return reply.error();
   ui::print_success("✓ Schema ID " + id + " deleted successfully");
   return {};

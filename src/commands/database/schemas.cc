@@ -6,8 +6,8 @@
 #include "api/client/api_client.h"
 #include "commands/database/database.h"
 #include "commands/database/sql_file.h"
-#include "commands/database/with_spinner.h"
 #include "commands/prompt_error.h"
+#include "commands/with_spinner.h"
 #include "ui/prompt.h"
 #include "ui/service_text.h"
 #include "ui/status.h"
@@ -48,8 +48,8 @@ Result<std::optional<std::string>> description_or_ask(const std::optional<std::s
 Status list(std::uint64_t project_id, const Config& config) {
   Result<ApiClient> client = ApiClient::authenticated(config);
   if (!client.ok()) return client.error();
-  Result<SchemaListResponse> reply =
-      with_spinner("Loading databases...", [&] { return client->list_schemas(project_id); });
+  Result<SchemaListResponse> reply = commands::with_spinner(
+      "Loading databases...", [&] { return client->list_schemas(project_id); });
   if (!reply.ok()) return reply.error();
   if (reply->schemas.empty()) {
     ui::print_warning("No databases found");
@@ -68,7 +68,7 @@ Status create(const DatabaseCommands::Create& command, const Config& config) {
   if (!description.ok()) return description.error();
   Result<ApiClient> client = ApiClient::authenticated(config);
   if (!client.ok()) return client.error();
-  Result<SchemaCreateResponse> reply = with_spinner("Creating database schema...", [&] {
+  Result<SchemaCreateResponse> reply = commands::with_spinner("Creating database schema...", [&] {
     return client->create_schema(command.project_id, *name, *description);
   });
   if (!reply.ok()) return reply.error();
@@ -83,7 +83,7 @@ Status import(const DatabaseCommands::Import& command, const Config& config) {
   if (!sql.ok()) return sql.error();
   Result<ApiClient> client = ApiClient::authenticated(config);
   if (!client.ok()) return client.error();
-  Result<SchemaImportResponse> reply = with_spinner("Importing SQL...", [&] {
+  Result<SchemaImportResponse> reply = commands::with_spinner("Importing SQL...", [&] {
     return client->import_sql(command.schema_id, *sql, command.schema_version);
   });
   if (!reply.ok()) return reply.error();

@@ -2,7 +2,7 @@
 
 #include "api/client/api_client.h"
 #include "commands/database/database.h"
-#include "commands/database/with_spinner.h"
+#include "commands/with_spinner.h"
 #include "ui/output.h"
 #include "ui/service_text.h"
 #include "ui/status.h"
@@ -43,7 +43,7 @@ std::string table_block(const TableStructure& table) {
 Status structure(std::uint64_t schema_id, const Config& config) {
   Result<ApiClient> client = ApiClient::authenticated(config);
   if (!client.ok()) return client.error();
-  Result<SchemaStructureResponse> reply = with_spinner(
+  Result<SchemaStructureResponse> reply = commands::with_spinner(
       "Loading schema structure...", [&] { return client->get_schema_structure(schema_id); });
   if (!reply.ok()) return reply.error();
   ui::print_header("🗄️  Schema: " + ui::service_text(reply->schema.name) + " (v" +

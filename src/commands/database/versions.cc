@@ -3,7 +3,7 @@
 
 #include "api/client/api_client.h"
 #include "commands/database/database.h"
-#include "commands/database/with_spinner.h"
+#include "commands/with_spinner.h"
 #include "ui/service_text.h"
 #include "ui/status.h"
 #include "ui/table.h"
@@ -27,8 +27,8 @@ std::vector<ui::TableRow> version_rows(const std::vector<VersionInfo>& versions)
 Status versions(std::uint64_t schema_id, const Config& config) {
   Result<ApiClient> client = ApiClient::authenticated(config);
   if (!client.ok()) return client.error();
-  Result<SchemaVersionListResponse> reply =
-      with_spinner("Loading versions...", [&] { return client->get_schema_versions(schema_id); });
+  Result<SchemaVersionListResponse> reply = commands::with_spinner(
+      "Loading versions...", [&] { return client->get_schema_versions(schema_id); });
   if (!reply.ok()) return reply.error();
   ui::print_header("🗄️  Schema: " + ui::service_text(reply->schema.name) + " - Versions (" +
                    std::to_string(reply->total) + ")");

@@ -5,9 +5,9 @@
 #include "commands/project/name_rule.h"
 #include "commands/project/project.h"
 #include "commands/prompt_error.h"
+#include "commands/with_spinner.h"
 #include "ui/prompt.h"
 #include "ui/service_text.h"
-#include "ui/spinner.h"
 #include "ui/status.h"
 
 namespace project {
@@ -42,10 +42,9 @@ Status send(const std::string& name, const std::optional<std::string>& descripti
             const Config& config) {
   Result<ApiClient> client = ApiClient::authenticated(config);
   if (!client.ok()) return client.error();
-  ui::Spinner spinner = ui::create_spinner("Creating project...");
-  Result<ProjectCreateResponse> reply = client->create_project(name, description);
+  Result<ProjectCreateResponse> reply = commands::with_spinner(
+      "Creating project...", [&] { return client->create_project(name, description); });
   if (!reply.ok()) return reply.error();
-  spinner.clear();
   // The service's own name and id, which may differ from what was typed.
   ui::print_success("✓ Project '" + ui::service_text(reply->project.name) +
                     "' created with ID: " + std::to_string(reply->project.id));

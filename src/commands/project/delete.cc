@@ -3,8 +3,8 @@
 #include "api/client/api_client.h"
 #include "commands/confirm.h"
 #include "commands/project/project.h"
+#include "commands/with_spinner.h"
 #include "ui/output.h"
-#include "ui/spinner.h"
 #include "ui/status.h"
 
 namespace project {
@@ -21,10 +21,9 @@ Status delete_(std::uint64_t id, const Config& config) {
   // Only now: a user who is not signed in is told so after answering.
   Result<ApiClient> client = ApiClient::authenticated(config);
   if (!client.ok()) return client.error();
-  ui::Spinner spinner = ui::create_spinner("Deleting project...");
-  Result<json::Value> reply = client->delete_project(id);
+  Result<json::Value> reply =
+      commands::with_spinner("Deleting project...", [&] { return client->delete_project(id); });
   if (!reply.ok()) return reply.error();
-  spinner.clear();
   ui::print_success("✓ Project ID " + std::to_string(id) + " deleted successfully");
   return {};
 }

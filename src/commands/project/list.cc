@@ -6,8 +6,8 @@
 
 #include "api/client/api_client.h"
 #include "commands/project/project.h"
+#include "commands/with_spinner.h"
 #include "ui/service_text.h"
-#include "ui/spinner.h"
 #include "ui/status.h"
 #include "ui/table.h"
 
@@ -65,10 +65,9 @@ void print_projects(std::vector<Project>& projects) {
 Status list(const Config& config) {
   Result<ApiClient> client = ApiClient::authenticated(config);
   if (!client.ok()) return client.error();
-  ui::Spinner spinner = ui::create_spinner("Loading projects...");
-  Result<ProjectListResponse> reply = client->get_projects();
+  Result<ProjectListResponse> reply =
+      commands::with_spinner("Loading projects...", [&] { return client->get_projects(); });
   if (!reply.ok()) return reply.error();
-  spinner.clear();
   if (reply->projects.empty()) {
     ui::print_warning("No projects found");
     return {};

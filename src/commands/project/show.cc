@@ -2,9 +2,9 @@
 
 #include "api/client/api_client.h"
 #include "commands/project/project.h"
+#include "commands/with_spinner.h"
 #include "ui/output.h"
 #include "ui/service_text.h"
-#include "ui/spinner.h"
 #include "ui/status.h"
 
 namespace project {
@@ -57,10 +57,9 @@ std::string template_lines(const std::vector<ProjectTemplate>& templates) {
 Status show(std::uint64_t id, const Config& config) {
   Result<ApiClient> client = ApiClient::authenticated(config);
   if (!client.ok()) return client.error();
-  ui::Spinner spinner = ui::create_spinner("Loading project...");
-  Result<ProjectDetailResponse> reply = client->get_project(id);
+  Result<ProjectDetailResponse> reply =
+      commands::with_spinner("Loading project...", [&] { return client->get_project(id); });
   if (!reply.ok()) return reply.error();
-  spinner.clear();
   const ProjectDetail& p = reply->project;
   ui::print_header("📁 Project: " + ui::service_text(p.name));
   ui::write_out(overview_lines(p) + statistics_lines(p.counts) + schema_lines(p.schemas) +

@@ -7,8 +7,8 @@
 #include "api/client/api_client.h"
 #include "commands/handlers.h"
 #include "commands/template/view.h"
+#include "commands/with_spinner.h"
 #include "ui/service_text.h"
-#include "ui/spinner.h"
 #include "ui/status.h"
 
 namespace template_ {
@@ -40,10 +40,9 @@ Status attach(const Attachment& words, std::uint64_t template_id, std::uint64_t 
               const Config& config) {
   Result<ApiClient> client = ApiClient::authenticated(config);
   if (!client.ok()) return client.error();
-  ui::Spinner spinner = ui::create_spinner(words.spinner);
-  Result<ApiResponse> reply = ((*client).*words.request)(template_id, project_id);
+  Result<ApiResponse> reply = commands::with_spinner(
+      words.spinner, [&] { return ((*client).*words.request)(template_id, project_id); });
   if (!reply.ok()) return reply.error();
-  spinner.clear();
   report(*reply, words);
   return {};
 }
@@ -53,10 +52,9 @@ Status attach(const Attachment& words, std::uint64_t template_id, std::uint64_t 
 Status list(const Config& config) {
   Result<ApiClient> client = ApiClient::authenticated(config);
   if (!client.ok()) return client.error();
-  ui::Spinner spinner = ui::create_spinner("Loading templates...");
-  Result<TemplateListResponse> reply = client->get_templates();
+  Result<TemplateListResponse> reply =
+      commands::with_spinner("Loading templates...", [&] { return client->get_templates(); });
   if (!reply.ok()) return reply.error();
-  spinner.clear();
   print_list(*reply);
   return {};
 }
@@ -64,10 +62,9 @@ Status list(const Config& config) {
 Status show(std::uint64_t id, const Config& config) {
   Result<ApiClient> client = ApiClient::authenticated(config);
   if (!client.ok()) return client.error();
-  ui::Spinner spinner = ui::create_spinner("Loading template...");
-  Result<TemplateDetailResponse> reply = client->get_template(id);
+  Result<TemplateDetailResponse> reply =
+      commands::with_spinner("Loading template...", [&] { return client->get_template(id); });
   if (!reply.ok()) return reply.error();
-  spinner.clear();
   print_detail(reply->template_);
   return {};
 }

@@ -4,10 +4,10 @@
 
 #include "ui/spinner.h"
 
-namespace database {
+namespace commands {
 
-// Runs one request behind a spinner. A reply clears the spinner's line; a failure leaves it
-// on screen above the error that follows.
+// Runs one request of a command behind a spinner. A reply clears the spinner's line; a failure
+// leaves it on screen above the error that follows.
 template <class Request>
 auto with_spinner(std::string_view message, Request&& request) {
   ui::Spinner spinner = ui::create_spinner(message);
@@ -16,4 +16,4 @@ auto with_spinner(std::string_view message, Request&& request) {
   return reply;
 }
 
-}  // namespace database
+}  // namespace commands
