@@ -1,5 +1,6 @@
 """Shared fixtures: the built binary, run with a fresh temporary HOME each time."""
 import os
+import socket
 import subprocess
 
 import pytest
@@ -66,3 +67,20 @@ def cli(tmp_path):
     home = tmp_path / "home"
     home.mkdir()
     return Brivolt(str(home))
+
+
+@pytest.fixture
+def closed_port():
+    """Gives ports on 127.0.0.1 that refuse connections. Each stays bound (not listening) until
+    the test ends, so that no server of a test running alongside can be given it meanwhile."""
+    held = []
+
+    def take():
+        s = socket.socket()
+        s.bind(("127.0.0.1", 0))
+        held.append(s)
+        return s.getsockname()[1]
+
+    yield take
+    for s in held:
+        s.close()

@@ -1,6 +1,5 @@
 """`brivolt auth login`, `whoami` and `logout` through the binary against the stand-in."""
 import os
-import socket
 import stat
 
 import pytest
@@ -76,12 +75,9 @@ def test_login_with_wrong_password_is_the_service_error(cli, standin):
 
 
 @pytest.fixture
-def unreachable_url():
-    """An address on 127.0.0.1 that refuses connections. The port stays bound (but not
-    listening) for the whole test, so that no stand-in of a test running alongside gets it."""
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        yield f"http://127.0.0.1:{s.getsockname()[1]}/cli"
+def unreachable_url(closed_port):
+    """An address on 127.0.0.1 that refuses connections for the whole test."""
+    return f"http://127.0.0.1:{closed_port()}/cli"
 
 
 def test_login_to_an_unreachable_service(cli, unreachable_url):

@@ -2,7 +2,6 @@
 response rule with its error texts, the download rule, and the HTTP client's safety rules.
 api_probe calls one ApiClient operation against the stand-in on 127.0.0.1."""
 import http.server
-import socket
 import threading
 
 import pytest
@@ -237,12 +236,6 @@ def test_real_generation_downloads_a_zip(cli, standin, tmp_path):
 
 # --- the HTTP client: addresses, transport failures, redirects, header safety ---------------
 
-def closed_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
 @pytest.mark.parametrize("api_url", ["not a url", "127.0.0.1:8000/cli", "ftp://127.0.0.1/cli",
                                      "file:///etc", "http://127.0.0.1:99999/cli", "http://exa mple.test/cli",
                                      "http://127.0.0.1:8000/cli\n"])
@@ -251,7 +244,7 @@ def test_address_that_is_not_an_http_url_is_a_builder_error(cli, api_url):
     assert api_error(r) == "HTTP request failed: builder error"
 
 
-def test_unreachable_service(cli):
+def test_unreachable_service(cli, closed_port):
     url = f"http://127.0.0.1:{closed_port()}/cli"
     r = probe(cli, url, "t", "get_projects")
     assert api_error(r) == f"HTTP request failed: error sending request for url ({url}/projects)"

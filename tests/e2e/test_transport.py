@@ -14,12 +14,6 @@ TOKEN = "tok-123"
 PROXIED_USER = {"id": 7, "name": "Via Proxy", "email": "p@proxy.test"}
 
 
-def closed_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
 class RawServer:
     """Accepts connections on 127.0.0.1; on each one sends `greeting` (if any), reads the
     request head, records it, sends `reply` (if any) and closes."""
@@ -117,7 +111,7 @@ PROXY_CASES = [
 
 @pytest.mark.parametrize("env,proxied", PROXY_CASES,
                          ids=[",".join(f"{k}={v}" for k, v in e.items()) for e, _ in PROXY_CASES])
-def test_http_proxy_from_the_environment(cli, proxy, env, proxied):
+def test_http_proxy_from_the_environment(cli, proxy, env, proxied, closed_port):
     dead = f"http://127.0.0.1:{closed_port()}"
     filled = {k: v.replace(P, f"http://127.0.0.1:{proxy.port}").replace(DEAD, dead)
               for k, v in env.items()}
@@ -135,7 +129,7 @@ def test_http_proxy_from_the_environment(cli, proxy, env, proxied):
         assert proxy.heads == []
 
 
-def test_https_proxy_is_asked_to_tunnel(cli, proxy):
+def test_https_proxy_is_asked_to_tunnel(cli, proxy, closed_port):
     port = closed_port()
     r = whoami(cli, f"https://127.0.0.1:{port}/cli",
                env={"https_proxy": f"http://127.0.0.1:{proxy.port}"})
