@@ -18,8 +18,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string timeout_text(const char* what, int wait_ms) {
-  return std::string(what) + " (no answer within " + std::to_string(wait_ms / 1000) + " seconds)";
+std::string seconds(int wait_ms) {
+  return std::to_string(wait_ms / 1000) + " seconds";
 }
 
 // Waits until `fd` is ready for `events`; false on a timeout, with errno set otherwise.
@@ -47,7 +47,7 @@ Outcome<Socket> connect_address(const sockaddr* address, socklen_t length, int w
     if (errno != EINPROGRESS) return Failure{os_error_text(errno)};
     Outcome<bool> ready = wait_for(s.fd(), POLLOUT, wait_ms);
     if (!ready.ok()) return Failure{ready.failure()};
-    if (!ready.value()) return Failure{timeout_text("connection timed out", wait_ms)};
+    if (!ready.value()) return Failure{"connection timed out after " + seconds(wait_ms)};
     int error = 0;
     socklen_t size = sizeof error;
     if (getsockopt(s.fd(), SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
@@ -129,7 +129,7 @@ Outcome<> send_all(const Socket& socket, std::string_view data, int wait_ms) {
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Failure{os_error_text(errno)};
     Outcome<bool> ready = wait_for(socket.fd(), POLLOUT, wait_ms);
     if (!ready.ok()) return Failure{ready.failure()};
-    if (!ready.value()) return Failure{timeout_text("sending timed out", wait_ms)};
+    if (!ready.value()) return Failure{"the server took no data for " + seconds(wait_ms)};
   }
   return {};
 }
@@ -142,7 +142,7 @@ Outcome<std::size_t> receive(const Socket& socket, char* out, std::size_t size, 
     if (errno != EAGAIN && errno != EWOULDBLOCK) return Failure{os_error_text(errno)};
     Outcome<bool> ready = wait_for(socket.fd(), POLLIN, wait_ms);
     if (!ready.ok()) return Failure{ready.failure()};
-    if (!ready.value()) return Failure{timeout_text("timed out waiting for the server", wait_ms)};
+    if (!ready.value()) return Failure{"no reply from the server within " + seconds(wait_ms)};
   }
 }
 

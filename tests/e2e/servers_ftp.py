@@ -117,3 +117,42 @@ def silent_server():
         yield server
     finally:
         server.stop()
+
+
+class StallingFtpServer:
+    """Speaks just enough FTP to reach a STOR, then reads nothing from the data connection
+    and says nothing more: a transfer that never drains."""
+
+    def __init__(self):
+        self.listener = socket.socket()
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(4)
+        self.port = self.listener.getsockname()[1]
+        self.data = socket.socket()
+        self.data.bind(("127.0.0.1", 0))
+        self.data.listen(4)
+        self.held = []
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def _serve(self):
+        try:
+            conn, _ = self.listener.accept()
+        except OSError:
+            return
+        self.held.append(conn)
+        replies = {"USER": "331 password", "PASS": "230 in", "TYPE": "200 binary",
+                   "CWD": "250 ok", "PASV": "227 Entering Passive Mode (127,0,0,1,%d,%d)" % (
+                       self.data.getsockname()[1] // 256, self.data.getsockname()[1] % 256)}
+        conn.sendall(b"220 hello\r\n")
+        for line in conn.makefile("rb"):
+            verb = line.split(b" ", 1)[0].strip().decode().upper()
+            if verb == "STOR":
+                conn.sendall(b"150 go ahead\r\n")
+                self.held.append(self.data.accept()[0])
+                return
+            conn.sendall((replies.get(verb, "502 no") + "\r\n").encode())
+
+    def stop(self):
+        for s in [self.listener, self.data, *self.held]:
+            s.close()

@@ -99,16 +99,16 @@ class SshServer:
             self.process.wait()
         raise RuntimeError("sshd did not start: " + open(self.log_path).read())
 
+    # Read from its log rather than tried, so that the log holds no connection of the fixture.
     def _wait_listening(self, port):
+        ready = f"Server listening on 127.0.0.1 port {port}."
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
+            if ready in self.log():
+                return True
             if self.process.poll() is not None:
                 return False
-            try:
-                socket.create_connection(("127.0.0.1", port), timeout=1).close()
-                return True
-            except OSError:
-                time.sleep(0.02)
+            time.sleep(0.02)
         return False
 
     def stop(self):
@@ -122,11 +122,19 @@ class SshServer:
         shutil.rmtree(self.root, ignore_errors=True)
 
     def user_folder(self, relative):
-        """A folder below the server's "/" that the account may write."""
-        path = os.path.join(self.root, relative)
-        os.makedirs(path, exist_ok=True)
-        os.chown(path, self.account.uid, self.account.gid)
+        """A folder below the server's "/" that the account may write, as may every folder
+        made on the way to it."""
+        path = self.root
+        for part in relative.split("/"):
+            path = os.path.join(path, part)
+            if not os.path.isdir(path):
+                os.mkdir(path)
+                os.chown(path, self.account.uid, self.account.gid)
         return path
+
+    def log(self):
+        with open(self.log_path) as f:
+            return f.read()
 
     def host_line(self, index=0):
         """The known_hosts line that records this server's key."""

@@ -170,9 +170,7 @@ def test_sftp_failures_name_their_step(cli, standin, ssh_server):
 
 
 def sshd_saw_a_password(server):
-    with open(server.log_path) as f:
-        log = f.read()
-    return "password for" in log
+    return "password for" in server.log()
 
 
 def test_a_changed_host_key_is_refused_before_the_password(cli, standin, ssh_server, tmp_path):

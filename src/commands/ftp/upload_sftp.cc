@@ -1,0 +1,52 @@
+#include "commands/ftp/archive_files.h"
+#include "commands/ftp/deployment.h"
+#include "commands/ftp/remote_paths.h"
+#include "commands/ftp/sftp_connection.h"
+#include "commands/ftp/upload.h"
+
+namespace ftp {
+namespace {
+
+constexpr long kFolderMode = 0755;
+constexpr long kFileMode = 0644;
+
+class SftpSink final : public FileSink {
+ public:
+  SftpSink(ssh::Sftp& sftp, std::string base) : sftp_(sftp), base_(std::move(base)) {}
+
+  // Every folder above the file is looked at, also when an earlier file made it.
+  Status make_folders(const std::string& name) override {
+    for (const std::string& folder : sftp_folders(sftp_file_path(base_, name))) {
+      if (sftp_.stat(folder).ok()) continue;
+      Outcome<> made = sftp_.mkdir(folder, kFolderMode);
+      if (!made.ok()) {
+        return step_error("Cannot create directory '" + folder + "': " + made.failure());
+      }
+    }
+    return {};
+  }
+
+  Status send(const std::string& name, const std::string& data) override {
+    std::string path = sftp_file_path(base_, name);
+    Outcome<ssh::Sftp::File> file = sftp_.create(path, kFileMode);
+    if (!file.ok()) return step_error("Failed to create '" + path + "': " + file.failure());
+    Outcome<> written = file->write_all_and_close(data);
+    if (!written.ok()) return step_error("Failed to write '" + path + "': " + written.failure());
+    return {};
+  }
+
+ private:
+  ssh::Sftp& sftp_;
+  std::string base_;
+};
+
+}  // namespace
+
+Result<UploadCounts> upload_via_sftp(const FtpSettings& settings, std::string_view archive) {
+  Result<SftpConnection> connection = connect_sftp(settings);
+  if (!connection.ok()) return connection.error();
+  SftpSink sink(connection->sftp(), settings.ftp_directory.value_or("/"));
+  return send_archive(archive, sink);
+}
+
+}  // namespace ftp
