@@ -21,3 +21,10 @@ add_executable(project_list_file
   ${PROJECT_SOURCE_DIR}/bench/project_list_gen.cc)
 target_compile_options(project_list_file PRIVATE -Wall -Wextra -Werror)
 target_link_libraries(project_list_file PRIVATE simdjson::simdjson)
+
+# Receiving a large reply through the libcurl transport, with and without a declared length.
+add_executable(receive_bench
+  ${PROJECT_SOURCE_DIR}/bench/receive_bench.cc
+  ${PROJECT_SOURCE_DIR}/bench/alloc_counter.cc)
+target_compile_options(receive_bench PRIVATE -Wall -Wextra -Werror)
+target_link_libraries(receive_bench PRIVATE brivolt_core benchmark::benchmark)

@@ -9,7 +9,7 @@ SUDO=""
 
 packages="g++ clang libclang-rt-14-dev cmake make pkg-config ca-certificates
   libtomlplusplus-dev libcurl4-openssl-dev libssh2-1-dev
-  zlib1g-dev libbz2-dev liblzma-dev libzstd-dev
+  zlib1g-dev libbz2-dev liblzma-dev libzstd-dev zstd xz-utils 7zip
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pytest python3-pexpect python3-pyftpdlib
   openssh-server openssh-client"

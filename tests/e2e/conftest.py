@@ -4,7 +4,8 @@ import subprocess
 
 import pytest
 
-BIN = os.environ.get("BRIVOLT_BIN", os.path.join(os.path.dirname(__file__), "../../build-test/brivolt"))
+BIN = os.path.abspath(os.environ.get(
+    "BRIVOLT_BIN", os.path.join(os.path.dirname(__file__), "../../build-test/brivolt")))
 
 
 class Brivolt:
@@ -31,7 +32,7 @@ class Brivolt:
     def config_file(self):
         return os.path.join(self.config_home, "brivolt-cli", "config", "config.toml")
 
-    def run(self, *args, env=None, input=None, timeout=60, argv=None):
+    def run(self, *args, env=None, input=None, timeout=60, argv=None, cwd=None):
         full_env = dict(self.env)
         if env:
             for key, value in env.items():
@@ -40,7 +41,8 @@ class Brivolt:
                 else:
                     full_env[key] = value
         cmd = argv if argv is not None else [BIN, *args]
-        proc = subprocess.run(cmd, env=full_env, input=input, capture_output=True, timeout=timeout)
+        proc = subprocess.run(cmd, env=full_env, input=input, capture_output=True, timeout=timeout,
+                              cwd=cwd)
         return Completed(proc)
 
 

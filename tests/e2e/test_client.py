@@ -206,6 +206,14 @@ def test_download_returns_the_bytes_exactly(cli, standin):
     assert (r.status, r.out_bytes) == (0, b"")
 
 
+def test_download_larger_than_the_buffer_sized_up_front(cli, standin):
+    data = bytes(range(256)) * (((64 << 20) + 4096) // 256)
+    standin.script("GET", "/generate/download/big", body=data)
+    r = probe(cli, standin.url, standin.token, "download", "big")
+    assert r.status == 0, r.err
+    assert r.out_bytes == data
+
+
 @pytest.mark.parametrize("status,body,expected", [
     (403, b'{"error":"Forbidden job"}', 'Download failed: {"error":"Forbidden job"}'),
     (404, b"", "Download failed: "),
@@ -256,9 +264,11 @@ def test_connection_closed_without_a_reply(cli, standin):
                             f"({standin.url}/projects)")
 
 
-def test_reply_body_cut_short(cli, standin):
+# A declared length far beyond what is sent must not be taken at its word up front.
+@pytest.mark.parametrize("declared", ["100", str(1 << 40)])
+def test_reply_body_cut_short(cli, standin, declared):
     standin.script("GET", "/projects", body=b'{"success":',
-                   headers={"Content-Length": "100", "Connection": "close"})
+                   headers={"Content-Length": declared, "Connection": "close"})
     r = probe(cli, standin.url, standin.token, "get_projects")
     assert api_error(r) == ("HTTP request failed: request or response body error for url "
                             f"({standin.url}/projects)")

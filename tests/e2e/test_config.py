@@ -319,12 +319,12 @@ def test_closed_standard_output_is_harmless(cli):
 
 
 def test_error_report_format(cli):
-    # Any command of a later stage reports a CliError; only the frame is checked here.
+    # Signed out, a command that needs a token ends with its CliError; the frame is checked.
     r = cli.run("template", "list", env={"NO_COLOR": "1"})
     assert r.status == 1
-    assert r.err.startswith("\nError: ") and r.err.endswith("\n") and "\x1b" not in r.err
+    assert r.err == "\nError: Not authenticated. Run 'brivolt auth login' first\n"
     r = cli.run("template", "list", env={"CLICOLOR_FORCE": "1"})
-    assert r.err.startswith("\n\x1b[1;31mError:\x1b[0m ")
+    assert r.err == "\n\x1b[1;31mError:\x1b[0m Not authenticated. Run 'brivolt auth login' first\n"
 
 
 def test_runtime_that_cannot_start_ends_with_101(cli):

@@ -2,21 +2,29 @@
 
 #include <utility>
 
+#include "api/client/curl_transport.h"
 #include "api/client/reply_text.h"
 #include "api/client/response_rule.h"
-#include "platform/curl.h"
 
 ApiClient::ApiClient(std::string api_url, std::optional<std::string> token,
                      std::unique_ptr<HttpTransport> client)
     : api_url_(std::move(api_url)), token_(std::move(token)), client_(std::move(client)) {}
 
 Result<ApiClient> ApiClient::authenticated(const Config& config) {
-  if (!config.access_token) return CliError::NotAuthenticated();
-  return create(config);
+  return authenticated(config, [] { return api::make_curl_transport(); });
 }
 
 Result<ApiClient> ApiClient::create(const Config& config) {
-  Result<std::unique_ptr<HttpTransport>> client = curl::make_transport();
+  return create(config, [] { return api::make_curl_transport(); });
+}
+
+Result<ApiClient> ApiClient::authenticated(const Config& config, const HttpTransportFactory& make) {
+  if (!config.access_token) return CliError::NotAuthenticated();
+  return create(config, make);
+}
+
+Result<ApiClient> ApiClient::create(const Config& config, const HttpTransportFactory& make) {
+  Result<std::unique_ptr<HttpTransport>> client = make();
   if (!client.ok()) return client.error();
   return ApiClient(config.api_url, config.access_token, std::move(client.value()));
 }

@@ -21,6 +21,9 @@ class ApiClient {
   static Result<ApiClient> authenticated(const Config& config);
   // For login only: the stored token, if any, is kept but not required.
   static Result<ApiClient> create(const Config& config);
+  // The same with another HTTP client than libcurl's.
+  static Result<ApiClient> authenticated(const Config& config, const HttpTransportFactory& make);
+  static Result<ApiClient> create(const Config& config, const HttpTransportFactory& make);
 
   ApiClient(std::string api_url, std::optional<std::string> token,
             std::unique_ptr<HttpTransport> client);

@@ -39,11 +39,64 @@ struct Fixture {
 
 }  // namespace
 
-TEST(ApiClient, AuthenticatedNeedsAStoredToken) {
-  Config config = Config::defaults();
-  Result<ApiClient> client = ApiClient::authenticated(config);
+// Hands out one fake transport and counts how often it was asked.
+struct CountingFactory {
+  int calls = 0;
+  FakeTransport* built = nullptr;
+  HttpTransportFactory make() {
+    return [this]() -> Result<std::unique_ptr<HttpTransport>> {
+      ++calls;
+      built = new FakeTransport({reply(200, R"({"success":true})")});
+      return std::unique_ptr<HttpTransport>(built);
+    };
+  }
+};
+
+TEST(ApiClient, AuthenticatedNeedsAStoredTokenBeforeAnyHttpClientIsBuilt) {
+  CountingFactory factory;
+  Result<ApiClient> client = ApiClient::authenticated(Config::defaults(), factory.make());
   ASSERT_FALSE(client.ok());
   EXPECT_EQ(client.error().kind(), CliError::Kind::NotAuthenticated);
+  EXPECT_EQ(factory.calls, 0);
+}
+
+TEST(ApiClient, EachConstructorBuildsOneHttpClientAndUsesIt) {
+  struct Case {
+    bool authenticated;
+    std::optional<std::string> token;
+    const char* bearer;  // the Authorization header of whoami, null when none is sent
+  };
+  for (const Case& c : {Case{true, "", "Bearer "}, Case{true, "t", "Bearer t"},
+                        Case{false, std::nullopt, nullptr}, Case{false, "old", "Bearer old"}}) {
+    Config config = Config::defaults();
+    config.api_url = "http://h/cli";
+    config.access_token = c.token;
+    CountingFactory factory;
+    Result<ApiClient> client = c.authenticated ? ApiClient::authenticated(config, factory.make())
+                                               : ApiClient::create(config, factory.make());
+    ASSERT_TRUE(client.ok()) << client.error().message();
+    EXPECT_EQ(factory.calls, 1);
+    Result<AuthResponse> reply = client->whoami();
+    if (!c.bearer) {
+      EXPECT_EQ(reply.error().kind(), CliError::Kind::NotAuthenticated);
+      continue;
+    }
+    ASSERT_EQ(factory.built->sent.size(), 1u);
+    EXPECT_EQ(factory.built->sent[0].url, "http://h/cli/auth/whoami");
+    EXPECT_EQ(factory.built->sent[0].headers[0].second, c.bearer);
+  }
+}
+
+TEST(ApiClient, AnHttpClientThatCannotBeBuiltIsTheError) {
+  HttpTransportFactory broken = []() -> Result<std::unique_ptr<HttpTransport>> {
+    return CliError::Http("builder error: cannot load x");
+  };
+  Config config = Config::defaults();
+  config.access_token = "t";
+  EXPECT_EQ(ApiClient::authenticated(config, broken).error().message(),
+            "HTTP request failed: builder error: cannot load x");
+  EXPECT_EQ(ApiClient::create(config, broken).error().message(),
+            "HTTP request failed: builder error: cannot load x");
 }
 
 TEST(ApiClient, OperationsNeedingATokenSendNothingWithoutOne) {

@@ -2,8 +2,8 @@
 
 namespace http {
 
-bool header_value_allowed(std::string_view value) {
-  for (unsigned char c : value) {
+bool wire_text_allowed(std::string_view text) {
+  for (unsigned char c : text) {
     if (c < 0x20 || c == 0x7f) return false;
   }
   return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,7 +10,7 @@
 #include "error/result.h"
 
 // What the service client asks of an HTTP implementation: one request out, one whole reply
-// back. The real one is libcurl (platform/curl.h); unit tests substitute a fake.
+// back. The real one is libcurl (curl_transport.h); unit tests substitute a fake.
 
 enum class HttpMethod { Get, Post, Delete };
 
@@ -41,11 +43,15 @@ class HttpTransport {
   virtual Result<HttpResponse> perform(const HttpRequest& request) = 0;
 };
 
+// Builds the HTTP client of one service client; a failure is CliError::Http.
+using HttpTransportFactory = std::function<Result<std::unique_ptr<HttpTransport>>()>;
+
 namespace http {
 
-// Header values that may go on the wire: no control characters at all (CR and LF would
-// let a value start a header or a request of its own).
-bool header_value_allowed(std::string_view value);
+// Text that may go on the wire as a URL or a header value: no control characters at all
+// (CR and LF would let it start a header or a request of its own, and a NUL would cut it
+// short where a C library reads it).
+bool wire_text_allowed(std::string_view text);
 
 // application/x-www-form-urlencoded form of one key or value.
 std::string form_encode(std::string_view text);

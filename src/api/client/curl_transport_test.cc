@@ -1,10 +1,10 @@
-#include "platform/curl.h"
+#include "api/client/curl_transport.h"
 
 #include <gtest/gtest.h>
 
 TEST(CurlTransport, LibraryThatCannotBeLoadedIsAnHttpClientError) {
   Result<std::unique_ptr<HttpTransport>> t =
-      curl::make_transport("libbrivolt-no-such-library.so.4");
+      api::make_curl_transport("libbrivolt-no-such-library.so.4");
   ASSERT_FALSE(t.ok());
   EXPECT_EQ(t.error().kind(), CliError::Kind::Http);
   EXPECT_EQ(t.error().message(),
@@ -12,7 +12,7 @@ TEST(CurlTransport, LibraryThatCannotBeLoadedIsAnHttpClientError) {
 }
 
 TEST(CurlTransport, RefusesBadAddressesAndHeaderValuesBeforeSending) {
-  Result<std::unique_ptr<HttpTransport>> t = curl::make_transport();
+  Result<std::unique_ptr<HttpTransport>> t = api::make_curl_transport();
   ASSERT_TRUE(t.ok()) << t.error().message();
   HttpRequest bad_url;
   bad_url.url = "gopher://127.0.0.1:1/x";

@@ -1,0 +1,106 @@
+#include "commands/generate/unpack.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/path.h"
+#include "platform/zip/archive.h"
+
+namespace generate {
+namespace {
+
+// The size of the buffer that every entry streams through.
+constexpr std::size_t kBuffer = 8192;
+
+Status io_status(int error) {
+  if (error == 0) return {};
+  return CliError::Io(os_error_text(error));
+}
+
+Status stream_to(zip::EntryReader& reader, files::WriteFile& file) {
+  char buffer[kBuffer];
+  for (;;) {
+    zip::Outcome<std::size_t> got = reader.read(buffer, sizeof buffer);
+    if (const zip::Error* error = std::get_if<zip::Error>(&got)) return CliError::Io(error->reason);
+    std::size_t n = std::get<std::size_t>(got);
+    if (n == 0) return {};
+    BRIVOLT_TRY(io_status(file.write(buffer, n)));
+  }
+}
+
+// One unpacking run. Folders made (or found) once are not asked for again: most entries
+// share their folder with the one before.
+class Unpacker {
+ public:
+  Unpacker(const zip::Archive& archive, std::string output)
+      : archive_(archive), output_(std::move(output)) {}
+
+  Status run() {
+    BRIVOLT_TRY(make_directories(output_));
+    for (std::size_t i = 0; i < archive_.size(); ++i) BRIVOLT_TRY(unpack_entry(i));
+    return {};
+  }
+
+ private:
+  Status unpack_entry(std::size_t index) {
+    auto reader = archive_.open_entry(index);
+    if (const zip::Error* error = std::get_if<zip::Error>(&reader))
+      return CliError::Zip(error->text());
+    const zip::EntryInfo& info = archive_.info(index);
+    if (!zip::is_enclosed(info.name)) return {};
+    std::string target = path::join(output_, target_below(info.name));
+    if (info.is_directory()) return make_directories(target);
+    return write_file(*std::get<0>(reader), target);
+  }
+
+  Status write_file(zip::EntryReader& reader, const std::string& target) {
+    BRIVOLT_TRY(make_directories(path::parent(target)));
+    files::WriteFile file;
+    BRIVOLT_TRY(io_status(file.open(target)));
+    BRIVOLT_TRY(stream_to(reader, file));
+    return io_status(file.close());
+  }
+
+  Status make_directories(const std::string& path) {
+    if (made_.count(path) != 0) return {};
+    BRIVOLT_TRY(io_status(files::make_directories(path)));
+    made_.insert(path);
+    return {};
+  }
+
+  const zip::Archive& archive_;
+  std::string output_;
+  std::unordered_set<std::string> made_;
+};
+
+}  // namespace
+
+std::string target_below(std::string_view name) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0; start <= name.size();) {
+    std::size_t end = name.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = name.size();
+    std::string_view part = name.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string out;
+  for (std::string_view part : parts) out = path::join(out, part);
+  return out;
+}
+
+Result<std::size_t> unpack_archive(std::string_view bytes, const std::string& output) {
+  zip::Outcome<zip::Archive> opened = zip::Archive::open(bytes);
+  if (const zip::Error* error = std::get_if<zip::Error>(&opened))
+    return CliError::Zip(error->text());
+  const zip::Archive& archive = std::get<zip::Archive>(opened);
+  BRIVOLT_TRY(Unpacker(archive, output).run());
+  return archive.size();
+}
+
+}  // namespace generate
