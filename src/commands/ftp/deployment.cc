@@ -1,6 +1,6 @@
 #include "commands/ftp/deployment.h"
 
-#include "platform/upper_case.h"
+#include "platform/upper.h"
 #include "ui/service_text.h"
 
 namespace ftp {
@@ -14,7 +14,7 @@ bool is_sftp(const FtpSettings& settings) {
 }
 
 std::string shown_kind(const FtpSettings& settings) {
-  return ui::service_text(text::to_upper(kind(settings)));
+  return ui::service_text(unicode::to_upper(kind(settings)));
 }
 
 std::string shown_host(const FtpSettings& settings) {
