@@ -12,7 +12,11 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
 USER, PASSWORD = "deploy", "ftp-secret-0"
-logging.getLogger("pyftpdlib").setLevel(logging.WARNING)
+# pyftpdlib logs every command at INFO unless its logger already has a handler.
+_log = logging.getLogger("pyftpdlib")
+_log.addHandler(logging.NullHandler())
+_log.setLevel(logging.WARNING)
+_log.propagate = False
 
 
 class FtpServer:

@@ -74,7 +74,11 @@ def test_failures_name_their_step(cli, standin, ssh_server):
         # The server's root belongs to root: the account may make nothing there.
         (ssh_server.settings(ftp_directory="/"), archive([("new/a", b"a")]),
          "Cannot create directory '/new': [SFTP(3)] permission denied"),
-        (ssh_server.settings(), archive([("ok.txt", b"1"), ("taken", b"2"), ("z", b"3")]),
+        # A folder where a file should go: found while the next entry's folders are looked
+        # at, and when no entry follows.
+        (ssh_server.settings(), archive([("ok.txt", b"1"), ("taken", b"2"), ("z/z", b"3")]),
+         "Failed to create '/www/taken': [SFTP(4)] failure"),
+        (ssh_server.settings(), archive([("ok.txt", b"1"), ("taken", b"2")]),
          "Failed to create '/www/taken': [SFTP(4)] failure"),
         (ssh_server.settings(), b"PK\x05\x06 but no archive",
          "Failed to read ZIP: invalid Zip archive: Could not find EOCD"),
@@ -82,8 +86,10 @@ def test_failures_name_their_step(cli, standin, ssh_server):
     for settings, body, message in cases:
         r = upload(cli, standin, settings, body)
         assert failed(r, message), r
+        assert "📤 taken" not in r.out
     assert sent_names(r) == []
-    assert tree(os.path.join(ssh_server.root, "www"))[0] == {"ok.txt": b"1"}
+    files, folders = tree(os.path.join(ssh_server.root, "www"))
+    assert files == {"ok.txt": b"1"} and folders == {"taken"}
 
 
 def test_a_closed_port_is_a_connection_failure(cli, standin, ssh_server):

@@ -37,7 +37,7 @@ Result<std::string> read_whole(zip::EntryReader& reader, std::uint64_t declared)
 
 // Opens the entry first, as every entry is opened, before deciding to skip it.
 Status send_entry(const zip::Archive& archive, std::size_t index, FileSink& sink,
-                  UploadCounts& counts) {
+                  const FileSink::Sent& sent) {
   zip::Outcome<std::unique_ptr<zip::EntryReader>> reader = archive.open_entry(index);
   if (const zip::Error* e = std::get_if<zip::Error>(&reader)) {
     return step_error("Failed to extract file: " + e->text());
@@ -48,11 +48,7 @@ Status send_entry(const zip::Archive& archive, std::size_t index, FileSink& sink
   Result<std::string> data =
       read_whole(*std::get<std::unique_ptr<zip::EntryReader>>(reader), info.uncompressed_size);
   if (!data.ok()) return data.error();
-  BRIVOLT_TRY(sink.send(info.name, *data));
-  ui::print_info("  📤 " + ui::service_text(info.name));
-  counts.files += 1;
-  counts.bytes += data->size();
-  return {};
+  return sink.send(info.name, std::move(data).value(), sent);
 }
 
 }  // namespace
@@ -64,9 +60,19 @@ Result<UploadCounts> send_archive(std::string_view bytes, FileSink& sink) {
   }
   const zip::Archive& archive = std::get<zip::Archive>(opened);
   UploadCounts counts;
+  FileSink::Sent sent = [&counts](const std::string& name, std::uint64_t bytes) {
+    ui::print_info("  📤 " + ui::service_text(name));
+    counts.files += 1;
+    counts.bytes += bytes;
+  };
   for (std::size_t i = 0; i < archive.size(); ++i) {
-    BRIVOLT_TRY(send_entry(archive, i, sink, counts));
+    Status entry = send_entry(archive, i, sink, sent);
+    if (!entry.ok()) {
+      Status before = sink.finish();
+      return before.ok() ? std::move(entry).take_error() : std::move(before).take_error();
+    }
   }
+  BRIVOLT_TRY(sink.finish());
   return counts;
 }
 

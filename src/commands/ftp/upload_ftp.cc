@@ -27,11 +27,14 @@ class FtpSink final : public FileSink {
     return {};
   }
 
-  Status send(const std::string& name, const std::string& data) override {
+  Status send(const std::string& name, std::string data, const Sent& sent) override {
     Outcome<> stored = client_.store(ftp_store_path(base_, name), data);
     if (!stored.ok()) return step_error("Failed to upload '" + name + "': " + stored.failure());
+    sent(name, data.size());
     return {};
   }
+
+  Status finish() override { return {}; }
 
  private:
   ftpc::Client& client_;

@@ -19,7 +19,9 @@ bool resolve_all(void* h, Api& a) {
          resolve(h, "libssh2_session_free", a.session_free) &&
          resolve(h, "libssh2_session_disconnect_ex", a.session_disconnect) &&
          resolve(h, "libssh2_session_set_blocking", a.set_blocking) &&
+         resolve(h, "libssh2_session_get_blocking", a.get_blocking) &&
          resolve(h, "libssh2_session_set_timeout", a.set_timeout) &&
+         resolve(h, "libssh2_session_block_directions", a.block_directions) &&
          resolve(h, "libssh2_session_flag", a.session_flag) &&
          resolve(h, "libssh2_session_method_pref", a.method_pref) &&
          resolve(h, "libssh2_session_handshake", a.handshake) &&

@@ -21,7 +21,9 @@ struct Api {
   decltype(&::libssh2_session_free) session_free = nullptr;
   decltype(&::libssh2_session_disconnect_ex) session_disconnect = nullptr;
   decltype(&::libssh2_session_set_blocking) set_blocking = nullptr;
+  decltype(&::libssh2_session_get_blocking) get_blocking = nullptr;
   decltype(&::libssh2_session_set_timeout) set_timeout = nullptr;
+  decltype(&::libssh2_session_block_directions) block_directions = nullptr;
   decltype(&::libssh2_session_flag) session_flag = nullptr;
   decltype(&::libssh2_session_method_pref) method_pref = nullptr;
   decltype(&::libssh2_session_handshake) handshake = nullptr;

@@ -14,7 +14,10 @@ Outcome<Session> Session::create(const Library& library) {
 }
 
 Session::Session(Session&& other) noexcept
-    : api_(other.api_), session_(other.session_), connected_(other.connected_) {
+    : api_(other.api_),
+      session_(other.session_),
+      connected_(other.connected_),
+      socket_(other.socket_) {
   other.session_ = nullptr;
   other.connected_ = false;
 }
@@ -35,6 +38,7 @@ Outcome<> Session::prefer_host_keys(const std::string& methods) {
 Outcome<> Session::handshake(int socket) {
   if (api_->handshake(session_, socket) != 0) return Failure{error_text()};
   connected_ = true;
+  socket_ = socket;
   return {};
 }
 

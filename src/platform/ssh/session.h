@@ -42,12 +42,15 @@ class Session {
 
   const Api& api() const { return *api_; }
   LIBSSH2_SESSION* raw() const { return session_; }
+  // The socket of the handshake.
+  int socket() const { return socket_; }
 
  private:
   Session(const Api& api, LIBSSH2_SESSION* session) : api_(&api), session_(session) {}
   const Api* api_;
   LIBSSH2_SESSION* session_;
   bool connected_ = false;
+  int socket_ = -1;
 };
 
 }  // namespace ssh
