@@ -61,8 +61,9 @@ def host_key_pair(folder, key_type):
 class SshServer:
     """sshd with host keys of the given types, serving the account's SFTP in `root`."""
 
-    def __init__(self, account, workdir, key_types=("ed25519",)):
+    def __init__(self, account, workdir, key_types=("ed25519",), authorized_keys=None):
         self.account = account
+        self.authorized_keys = authorized_keys
         self.workdir = str(workdir)
         self.root = tempfile.mkdtemp(prefix="brivolt-sftp-", dir=CHROOT_PARENT)
         os.chmod(self.root, 0o755)
@@ -72,9 +73,17 @@ class SshServer:
         self.port = None
 
     def _config(self, port):
+        # A key lets OpenSSH's own client log in too (the benchmark compares with it); sshd
+        # reads the file as the account, so it goes where the account may read it.
+        keys = ["PubkeyAuthentication no"]
+        if self.authorized_keys:
+            readable = os.path.join(self.root, ".authorized_keys")
+            shutil.copyfile(self.authorized_keys, readable)
+            os.chmod(readable, 0o644)
+            keys = ["PubkeyAuthentication yes", f"AuthorizedKeysFile {readable}"]
         lines = [f"ListenAddress 127.0.0.1:{port}", "PidFile none", "UsePAM no",
-                 "PasswordAuthentication yes", "KbdInteractiveAuthentication no",
-                 "PubkeyAuthentication no", "PermitRootLogin no", f"AllowUsers {self.account.name}",
+                 "PasswordAuthentication yes", "KbdInteractiveAuthentication no", *keys,
+                 "PermitRootLogin no", f"AllowUsers {self.account.name}",
                  "StrictModes no", "Subsystem sftp internal-sftp", "ForceCommand internal-sftp",
                  f"ChrootDirectory {self.root}", "MaxStartups 64", "LogLevel VERBOSE"]
         lines += [f"HostKey {path}" for path, _ in self.keys]
