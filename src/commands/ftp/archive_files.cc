@@ -15,23 +15,20 @@ namespace {
 // The declared size is only a hint: the buffer grows past it if the data does, and an
 // archive that claims far more than it holds cannot make it reserve more than this.
 constexpr std::uint64_t kMaxReserve = 64u << 20;
-constexpr std::size_t kMinRead = 64u << 10;
+constexpr std::size_t kChunk = 256u << 10;
 
 Result<std::string> read_whole(zip::EntryReader& reader, std::uint64_t declared) {
   std::string data;
-  // One byte over, so that the read that finds the end needs no more room.
-  data.reserve(static_cast<std::size_t>(std::min(declared, kMaxReserve)) + 1);
+  data.reserve(static_cast<std::size_t>(std::min(declared, kMaxReserve)));
+  std::unique_ptr<char[]> chunk(new char[kChunk]);
   for (;;) {
-    std::size_t used = data.size();
-    std::size_t room = std::max(data.capacity() - used, kMinRead);
-    data.resize(used + room);
-    zip::Outcome<std::size_t> got = reader.read(data.data() + used, room);
+    zip::Outcome<std::size_t> got = reader.read(chunk.get(), kChunk);
     if (const zip::Error* e = std::get_if<zip::Error>(&got)) {
       return step_error("Failed to read file content: " + e->text());
     }
     std::size_t n = std::get<std::size_t>(got);
-    data.resize(used + n);
     if (n == 0) return data;
+    data.append(chunk.get(), n);
   }
 }
 
