@@ -28,3 +28,8 @@ add_executable(receive_bench
   ${PROJECT_SOURCE_DIR}/bench/alloc_counter.cc)
 target_compile_options(receive_bench PRIVATE -Wall -Wextra -Werror)
 target_link_libraries(receive_bench PRIVATE brivolt_core benchmark::benchmark)
+
+# The upload step alone, an archive file sent with given settings (bench/upload.sh).
+add_executable(upload_archive ${PROJECT_SOURCE_DIR}/bench/upload_archive.cc)
+target_compile_options(upload_archive PRIVATE -Wall -Wextra -Werror)
+target_link_libraries(upload_archive PRIVATE brivolt_core)

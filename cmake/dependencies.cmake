@@ -19,6 +19,8 @@ find_package(Threads REQUIRED)
 brivolt_require_header(toml++/toml.h libtomlplusplus-dev)
 # libcurl itself is loaded at run time; the build needs its header only.
 brivolt_require_header(curl/curl.h libcurl4-openssl-dev)
+# So is libssh2, at the first SSH connection.
+brivolt_require_header(libssh2.h libssh2-1-dev)
 
 # The ZIP reader's codecs, linked as usual: deflate, bzip2, LZMA and XZ, Zstandard.
 set(BRIVOLT_CODEC_LIBRARIES "")

@@ -61,7 +61,9 @@ void sync_folder(const std::string& dir) {
 
 std::optional<Failure> write_temp_and_rename(const std::string& dir, const std::string& file,
                                              std::string_view text) {
-  std::string temp = path::join(dir, ".config.toml.XXXXXX");
+  // Named after the file it replaces, hidden, so that one left behind by a crash says whose.
+  std::string name = file.substr(file.find_last_of('/') + 1);
+  std::string temp = path::join(dir, "." + name + ".XXXXXX");
   int fd = mkostemp(temp.data(), O_CLOEXEC);  // created 0600
   if (fd < 0) return Failure{error(StoreError::Kind::OpenFile), in_place_may_work(errno)};
   auto fail = [&](StoreError::Kind kind) {

@@ -12,7 +12,8 @@ namespace config {
 bool create_directories(const std::string& dir);
 
 // Puts `text` into the store file at `file` (a link already followed to its target) in the
-// folder `dir`, readable and writable by its owner only. Something at `file` that is not a
+// folder `dir`, readable and writable by its owner only. Serves every file the program keeps
+// beside its configuration. Something at `file` that is not a
 // regular file this user may write is refused (OpenFile) without being opened.
 //
 // The text goes to a temporary file beside the store, flushed and renamed over it, so that a

@@ -302,26 +302,32 @@ def test_a_failing_step_leaves_its_spinner_line_on_the_terminal(cli, standin, te
 
 # --- with --upload ---------------------------------------------------------------------
 
-UPLOAD_MISSING = "FTP/SSH error: upload is not available in this build"
+def refused_upload(standin, closed_port):
+    """Points the project's FTP settings at a closed port; gives the port and the upload's error."""
+    port = closed_port()
+    standin.set_ftp_settings(1, ftp_port=port)
+    return port, "FTP/SSH error: FTP connection failed: Connection error: Connection refused (os error 111)"
 
 
-def test_upload_alone_skips_the_local_copy_and_downloads_once(cli, standin, work):
+def test_upload_alone_skips_the_local_copy_and_downloads_once(cli, standin, work, closed_port):
+    port, failed = refused_upload(standin, closed_port)
     serve(standin, hz.with_zipfile([("a.txt", b"a")]))
     r = generate(cli, standin, work, "-u")
     assert r.status == 1, r
     assert r.out == ("\n🚀 Code Generation\n  Project ID:  1\n  Template ID: 2\n"
                      "  FTP Upload:  Enabled\n  Local:       Skipped (FTP only)\n\n"
-                     "✓ FTP/SSH configured: FTP → 127.0.0.1:21\n"
+                     f"✓ FTP/SSH configured: FTP → 127.0.0.1:{port}\n"
                      f"✓ Generation completed! 3 files generated\n  Job ID: {JOB}\n"
-                     "\n📡 FTP/SSH Upload\nℹ Connecting to FTP → 127.0.0.1:21\n")
-    assert r.err == f"✗ Upload failed: {UPLOAD_MISSING}\n\nError: {UPLOAD_MISSING}\n"
+                     f"\n📡 FTP/SSH Upload\nℹ Connecting to FTP → 127.0.0.1:{port}\n")
+    assert r.err == f"✗ Upload failed: {failed}\n\nError: {failed}\n"
     assert paths(standin) == [("GET", "/projects/1/ftp-settings"), ("POST", "/generate"),
                               ("GET", "/projects/1/ftp-settings"),
                               ("GET", "/generate/download/" + JOB)]
     assert tree(work) == {}
 
 
-def test_upload_with_an_output_unpacks_first_and_keeps_the_files(cli, standin, work):
+def test_upload_with_an_output_unpacks_first_and_keeps_the_files(cli, standin, work, closed_port):
+    _, failed = refused_upload(standin, closed_port)
     serve(standin, hz.with_zipfile([("a.txt", b"a")]), files_count=1)
     standin.script("GET", "/generate/download/" + JOB, body=hz.with_zipfile([("a.txt", b"a")]))
     r = generate(cli, standin, work, "-u", "-o", "./")
@@ -329,7 +335,7 @@ def test_upload_with_an_output_unpacks_first_and_keeps_the_files(cli, standin, w
     assert "  Output:      ./\n  FTP Upload:  Enabled\n\n✓ FTP/SSH configured" in r.out
     assert "Local:" not in r.out
     assert "✓ ✨ 1 files extracted to ./\n\n📡 FTP/SSH Upload\n" in r.out
-    assert r.err == f"✗ Upload failed: {UPLOAD_MISSING}\n\nError: {UPLOAD_MISSING}\n"
+    assert r.err == f"✗ Upload failed: {failed}\n\nError: {failed}\n"
     assert [p for p in paths(standin)] == [
         ("GET", "/projects/1/ftp-settings"), ("POST", "/generate"),
         ("GET", "/generate/download/" + JOB), ("GET", "/projects/1/ftp-settings"),

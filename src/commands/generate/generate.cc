@@ -1,10 +1,10 @@
 #include <string>
 
 #include "api/client/api_client.h"
+#include "commands/ftp/upload.h"
 #include "commands/generate/destination.h"
 #include "commands/generate/size_text.h"
 #include "commands/generate/unpack.h"
-#include "commands/generate/upload.h"
 #include "commands/handlers.h"
 #include "ui/output.h"
 #include "ui/service_text.h"
@@ -96,7 +96,7 @@ Status upload(ApiClient& client, std::uint64_t project_id, const std::string& jo
   if (!archive.ok()) return archive.error();
   ui::Spinner spinner =
       ui::create_spinner("Uploading to " + shown_kind(destination) + " server...");
-  Result<UploadTotals> sent = upload_archive(*settings, *archive);
+  Result<ftp::UploadCounts> sent = ftp::upload(*settings, *archive);
   spinner.clear();
   if (!sent.ok()) {
     ui::print_error("Upload failed: " + sent.error().message());

@@ -1,0 +1,76 @@
+#include "commands/ftp/archive_files.h"
+
+#include <algorithm>
+#include <memory>
+#include <variant>
+
+#include "commands/ftp/deployment.h"
+#include "platform/zip/archive.h"
+#include "ui/service_text.h"
+#include "ui/status.h"
+
+namespace ftp {
+namespace {
+
+// The declared size is only a hint: the buffer grows past it if the data does, and an
+// archive that claims far more than it holds cannot make it reserve more than this.
+constexpr std::uint64_t kMaxReserve = 64u << 20;
+constexpr std::size_t kChunk = 256u << 10;
+
+Result<std::string> read_whole(zip::EntryReader& reader, std::uint64_t declared) {
+  std::string data;
+  data.reserve(static_cast<std::size_t>(std::min(declared, kMaxReserve)));
+  std::unique_ptr<char[]> chunk(new char[kChunk]);
+  for (;;) {
+    zip::Outcome<std::size_t> got = reader.read(chunk.get(), kChunk);
+    if (const zip::Error* e = std::get_if<zip::Error>(&got)) {
+      return step_error("Failed to read file content: " + e->text());
+    }
+    std::size_t n = std::get<std::size_t>(got);
+    if (n == 0) return data;
+    data.append(chunk.get(), n);
+  }
+}
+
+// Opens the entry first, as every entry is opened, before deciding to skip it.
+Status send_entry(const zip::Archive& archive, std::size_t index, FileSink& sink,
+                  const FileSink::Sent& sent) {
+  zip::Outcome<std::unique_ptr<zip::EntryReader>> reader = archive.open_entry(index);
+  if (const zip::Error* e = std::get_if<zip::Error>(&reader)) {
+    return step_error("Failed to extract file: " + e->text());
+  }
+  const zip::EntryInfo& info = archive.info(index);
+  if (info.is_directory() || !zip::is_enclosed(info.name)) return {};
+  BRIVOLT_TRY(sink.make_folders(info.name));
+  Result<std::string> data =
+      read_whole(*std::get<std::unique_ptr<zip::EntryReader>>(reader), info.uncompressed_size);
+  if (!data.ok()) return data.error();
+  return sink.send(info.name, std::move(data).value(), sent);
+}
+
+}  // namespace
+
+Result<UploadCounts> send_archive(std::string_view bytes, FileSink& sink) {
+  zip::Outcome<zip::Archive> opened = zip::Archive::open(bytes);
+  if (const zip::Error* e = std::get_if<zip::Error>(&opened)) {
+    return step_error("Failed to read ZIP: " + e->text());
+  }
+  const zip::Archive& archive = std::get<zip::Archive>(opened);
+  UploadCounts counts;
+  FileSink::Sent sent = [&counts](const std::string& name, std::uint64_t bytes) {
+    ui::print_info("  📤 " + ui::service_text(name));
+    counts.files += 1;
+    counts.bytes += bytes;
+  };
+  for (std::size_t i = 0; i < archive.size(); ++i) {
+    Status entry = send_entry(archive, i, sink, sent);
+    if (!entry.ok()) {
+      Status before = sink.finish();
+      return before.ok() ? std::move(entry).take_error() : std::move(before).take_error();
+    }
+  }
+  BRIVOLT_TRY(sink.finish());
+  return counts;
+}
+
+}  // namespace ftp

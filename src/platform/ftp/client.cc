@@ -1,0 +1,132 @@
+#include "platform/ftp/client.h"
+
+#include <algorithm>
+
+namespace ftpc {
+namespace {
+
+constexpr int kQuitWaitMs = 5000;
+
+Failure connection_error(const std::string& text) {
+  return Failure{"Connection error: " + text};
+}
+
+Failure invalid(const Reply& reply) {
+  return Failure{"Invalid response: [" + std::to_string(reply.code) + "] " + reply.text};
+}
+
+// A line break in an argument would let a name smuggle in a command of its own.
+bool sendable(std::string_view argument) {
+  return argument.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+}  // namespace
+
+Outcome<Client> Client::connect(const std::string& host, std::uint16_t port) {
+  Outcome<tcp::Socket> socket = tcp::connect(host, port);
+  if (!socket.ok()) return connection_error(socket.failure());
+  Client client(std::move(socket).value());
+  Outcome<Reply> greeting = client.read_reply();
+  if (greeting.ok() && greeting->code == 120) greeting = client.read_reply();
+  if (!greeting.ok()) return Failure{greeting.failure()};
+  if (greeting->code != 220) return invalid(greeting.value());
+  return client;
+}
+
+Outcome<Reply> Client::read_reply(int wait_ms) {
+  char chunk[4096];
+  for (;;) {
+    Outcome<std::optional<Reply>> next = replies_.next();
+    if (!next.ok()) return Failure{next.failure()};
+    if (next.value()) return std::move(*next.value());
+    Outcome<std::size_t> got = tcp::receive(control_, chunk, sizeof chunk, wait_ms);
+    if (!got.ok()) return connection_error(got.failure());
+    if (got.value() == 0) return connection_error("the server closed the connection");
+    replies_.feed(std::string_view(chunk, got.value()));
+  }
+}
+
+Outcome<Reply> Client::command(std::string_view verb, std::string_view argument) {
+  if (!sendable(argument)) {
+    return Failure{"Invalid argument: an FTP command cannot carry a line break"};
+  }
+  std::string line(verb);
+  if (!argument.empty()) line.append(" ").append(argument);
+  line += "\r\n";
+  Outcome<> sent = tcp::send_all(control_, line);
+  if (!sent.ok()) return connection_error(sent.failure());
+  return read_reply();
+}
+
+Outcome<Reply> Client::awaited(Outcome<Reply> reply, std::initializer_list<int> codes) {
+  if (!reply.ok()) return reply;
+  if (std::find(codes.begin(), codes.end(), reply->code) == codes.end()) return invalid(*reply);
+  return reply;
+}
+
+Outcome<Reply> Client::expect(std::string_view verb, std::string_view argument,
+                              std::initializer_list<int> codes) {
+  return awaited(command(verb, argument), codes);
+}
+
+Outcome<> Client::login(const std::string& user, const std::string& password) {
+  Outcome<Reply> reply = expect("USER", user, {230, 331});
+  if (!reply.ok()) return Failure{reply.failure()};
+  if (reply->code == 230) return {};
+  BRIVOLT_PASS(expect("PASS", password, {230}));
+  return {};
+}
+
+Outcome<> Client::use_binary() {
+  BRIVOLT_PASS(expect("TYPE", "I", {200}));
+  return {};
+}
+
+Outcome<> Client::cwd(const std::string& path) {
+  BRIVOLT_PASS(expect("CWD", path, {250}));
+  return {};
+}
+
+Outcome<> Client::mkd(const std::string& path) {
+  BRIVOLT_PASS(expect("MKD", path, {257}));
+  return {};
+}
+
+Outcome<std::string> Client::pwd() {
+  Outcome<Reply> reply = expect("PWD", {}, {257});
+  if (!reply.ok()) return Failure{reply.failure()};
+  std::optional<std::string> path = quoted_path(reply->text);
+  if (!path) return invalid(*reply);
+  return *path;
+}
+
+// The data connection goes to the address of the control connection, whatever address the
+// reply names: a server must not steer the client to another host.
+Outcome<tcp::Socket> Client::open_passive() {
+  Outcome<Reply> reply = expect("PASV", {}, {227});
+  if (!reply.ok()) return Failure{reply.failure()};
+  std::optional<std::uint16_t> port = passive_port(reply->text);
+  if (!port) return invalid(*reply);
+  Outcome<tcp::Socket> data = tcp::connect_to_peer(control_, *port);
+  if (!data.ok()) return connection_error(data.failure());
+  return data;
+}
+
+Outcome<> Client::store(const std::string& path, std::string_view data) {
+  if (!sendable(path)) return Failure{"Invalid argument: an FTP command cannot carry a line break"};
+  Outcome<tcp::Socket> channel = open_passive();
+  if (!channel.ok()) return Failure{channel.failure()};
+  BRIVOLT_PASS(expect("STOR", path, {125, 150}));
+  Outcome<> sent = tcp::send_all(channel.value(), data);
+  channel->close();
+  if (!sent.ok()) return connection_error(sent.failure());
+  BRIVOLT_PASS(awaited(read_reply(), {226, 250}));
+  return {};
+}
+
+void Client::quit() {
+  if (tcp::send_all(control_, "QUIT\r\n", kQuitWaitMs).ok()) (void)read_reply(kQuitWaitMs);
+  control_.close();
+}
+
+}  // namespace ftpc

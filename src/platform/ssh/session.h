@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+#include "platform/outcome.h"
+#include "platform/ssh/library.h"
+
+namespace ssh {
+
+inline constexpr long kWaitMs = 30000;
+
+// The server's host key as the session reports it after the handshake.
+struct HostKey {
+  std::string key;  // raw bytes
+  int type = LIBSSH2_HOSTKEY_TYPE_UNKNOWN;
+};
+
+// "[Session(code)] message" for the last failure of a session.
+std::string session_error_text(const Api& api, LIBSSH2_SESSION* session);
+
+// One SSH session in blocking mode, every wait limited to 30 seconds, compression off.
+// Failures read "[Session(code)] message" with libssh2's last error.
+class Session {
+ public:
+  static Outcome<Session> create(const Library& library);
+  Session(Session&& other) noexcept;
+  Session& operator=(Session&&) = delete;
+  Session(const Session&) = delete;
+  ~Session();
+
+  // Limits the host-key algorithms the handshake may agree on ("ssh-ed25519,...").
+  Outcome<> prefer_host_keys(const std::string& methods);
+  // The handshake over a connected socket, which stays the caller's to close.
+  Outcome<> handshake(int socket);
+  Outcome<HostKey> host_key();
+  Outcome<> authenticate(const std::string& user, const std::string& password);
+  bool authenticated();
+
+  // libssh2's code of the last failure (0 when there was none).
+  int last_errno();
+  std::string error_text();
+
+  const Api& api() const { return *api_; }
+  LIBSSH2_SESSION* raw() const { return session_; }
+  // The socket of the handshake.
+  int socket() const { return socket_; }
+
+ private:
+  Session(const Api& api, LIBSSH2_SESSION* session) : api_(&api), session_(session) {}
+  const Api* api_;
+  LIBSSH2_SESSION* session_;
+  bool connected_ = false;
+  int socket_ = -1;
+};
+
+}  // namespace ssh
