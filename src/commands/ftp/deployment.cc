@@ -26,6 +26,10 @@ std::uint16_t port(const FtpSettings& settings) {
   return is_sftp(settings) ? 22 : 21;
 }
 
+std::string shown_destination(const FtpSettings& settings) {
+  return shown_kind(settings) + " → " + shown_host(settings) + ":" + std::to_string(port(settings));
+}
+
 bool base_is_set(std::string_view base) {
   return !base.empty() && base != "/";
 }

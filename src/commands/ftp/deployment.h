@@ -21,6 +21,8 @@ std::string shown_kind(const FtpSettings& settings);
 std::string shown_host(const FtpSettings& settings);
 // `ftp_port`, else 22 for SFTP and 21 for FTP.
 std::uint16_t port(const FtpSettings& settings);
+// Where the files go, as the settings lines show it: "SFTP → host:22".
+std::string shown_destination(const FtpSettings& settings);
 
 // A base directory counts as set when it is neither empty nor exactly "/".
 bool base_is_set(std::string_view base);

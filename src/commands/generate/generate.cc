@@ -1,8 +1,8 @@
 #include <string>
 
 #include "api/client/api_client.h"
+#include "commands/ftp/deployment.h"
 #include "commands/ftp/upload.h"
-#include "commands/generate/destination.h"
 #include "commands/generate/size_text.h"
 #include "commands/generate/unpack.h"
 #include "commands/handlers.h"
@@ -89,13 +89,12 @@ Status upload(ApiClient& client, std::uint64_t project_id, const std::string& jo
   ui::print_header("📡 FTP/SSH Upload");
   Result<FtpSettings> settings = fetch_settings(client, project_id, "Loading FTP/SSH settings...");
   if (!settings.ok()) return settings.error();
-  Destination destination = destination_of(*settings);
-  ui::print_info("Connecting to " + describe(destination));
+  ui::print_info("Connecting to " + ftp::shown_destination(*settings));
   Result<std::string> archive =
       download(client, job_id, "Downloading generated files for upload...");
   if (!archive.ok()) return archive.error();
   ui::Spinner spinner =
-      ui::create_spinner("Uploading to " + shown_kind(destination) + " server...");
+      ui::create_spinner("Uploading to " + ftp::shown_kind(*settings) + " server...");
   Result<ftp::UploadCounts> sent = ftp::upload(*settings, *archive);
   spinner.clear();
   if (!sent.ok()) {
@@ -118,7 +117,7 @@ Status handle(const Commands::Generate& command, const Config& config) {
     Result<FtpSettings> settings =
         fetch_settings(*client, command.project_id, "Checking FTP/SSH settings...");
     if (!settings.ok()) return settings.error();
-    ui::print_success("FTP/SSH configured: " + describe(destination_of(*settings)));
+    ui::print_success("FTP/SSH configured: " + ftp::shown_destination(*settings));
   }
   Result<GenerateResponse> generated = run_generation(*client, command);
   if (!generated.ok()) return generated.error();
