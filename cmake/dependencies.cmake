@@ -22,7 +22,8 @@ brivolt_require_header(curl/curl.h libcurl4-openssl-dev)
 # So is libssh2, at the first SSH connection.
 brivolt_require_header(libssh2.h libssh2-1-dev)
 
-# The ZIP reader's codecs, linked as usual: deflate, bzip2, LZMA and XZ, Zstandard.
+# The ZIP reader's codecs: deflate, bzip2, LZMA and XZ, Zstandard. Their static archives are
+# linked in, so that every command does not pay for mapping four shared libraries at start.
 set(BRIVOLT_CODEC_LIBRARIES "")
 foreach(entry "zlib.h:z:zlib1g-dev" "bzlib.h:bz2:libbz2-dev" "lzma.h:lzma:liblzma-dev"
               "zstd.h:zstd:libzstd-dev")
@@ -32,7 +33,7 @@ foreach(entry "zlib.h:z:zlib1g-dev" "bzlib.h:bz2:libbz2-dev" "lzma.h:lzma:liblzm
   list(GET entry 2 package)
   brivolt_require_header(${header} ${package})
   string(MAKE_C_IDENTIFIER "BRIVOLT_LIBRARY_${library}" var)
-  find_library(${var} NAMES ${library})
+  find_library(${var} NAMES lib${library}.a ${library})
   if(NOT ${var})
     message(SEND_ERROR "Missing lib${library}: install the Debian package ${package}")
     set(BRIVOLT_MISSING_PACKAGES "${BRIVOLT_MISSING_PACKAGES} ${package}")
