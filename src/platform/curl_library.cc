@@ -1,15 +1,11 @@
 #include "platform/curl_library.h"
 
-#include <dlfcn.h>
+#include "platform/dynamic_library.h"
 
 namespace curl {
 namespace {
 
-template <class F>
-bool resolve(void* handle, const char* name, F& slot) {
-  slot = reinterpret_cast<F>(dlsym(handle, name));
-  return slot != nullptr;
-}
+using dynlib::resolve;
 
 bool resolve_all(void* h, Library& lib) {
   return resolve(h, "curl_global_init", lib.global_init) &&
@@ -29,20 +25,9 @@ bool resolve_all(void* h, Library& lib) {
 
 }  // namespace
 
-// Lazy binding spares resolving libcurl's own references up front; the functions called
-// here are resolved at once, so a library that lacks one is still refused at load.
 std::optional<Library> load(const char* name, std::string* error) {
-  void* handle = dlopen(name, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
-  if (handle == nullptr) {
-    if (error) *error = std::string("cannot load ") + name;
-    return std::nullopt;
-  }
   Library lib;
-  if (!resolve_all(handle, lib)) {
-    dlclose(handle);
-    if (error) *error = std::string(name) + " lacks a needed function";
-    return std::nullopt;
-  }
+  if (dynlib::open(name, lib, resolve_all, error) == nullptr) return std::nullopt;
   return lib;
 }
 

@@ -2,16 +2,14 @@
 
 #include <dlfcn.h>
 
+#include "platform/dynamic_library.h"
+
 #include <string>
 
 namespace ssh {
 namespace {
 
-template <class F>
-bool resolve(void* handle, const char* name, F& slot) {
-  slot = reinterpret_cast<F>(dlsym(handle, name));
-  return slot != nullptr;
-}
+using dynlib::resolve;
 
 bool resolve_all(void* h, Api& a) {
   return resolve(h, "libssh2_init", a.init) && resolve(h, "libssh2_exit", a.exit) &&
@@ -49,16 +47,11 @@ bool resolve_all(void* h, Api& a) {
 
 }  // namespace
 
-// Kept mapped for the life of the process once loaded: the crypto library under it does not
-// survive being unloaded.
 Outcome<std::unique_ptr<Library>> Library::load(const char* name) {
-  void* handle = dlopen(name, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
-  if (handle == nullptr) return Failure{std::string("cannot load ") + name};
   Api api;
-  if (!resolve_all(handle, api)) {
-    dlclose(handle);
-    return Failure{std::string(name) + " lacks a needed function"};
-  }
+  std::string why;
+  void* handle = dynlib::open(name, api, resolve_all, &why);
+  if (handle == nullptr) return Failure{why};
   if (api.init(0) != 0) {
     dlclose(handle);
     return Failure{std::string(name) + " cannot be initialised"};
