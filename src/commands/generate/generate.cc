@@ -6,6 +6,7 @@
 #include "commands/generate/size_text.h"
 #include "commands/generate/unpack.h"
 #include "commands/handlers.h"
+#include "commands/with_spinner.h"
 #include "ui/output.h"
 #include "ui/service_text.h"
 #include "ui/spinner.h"
@@ -66,10 +67,7 @@ Result<GenerateResponse> run_generation(ApiClient& client, const Commands::Gener
 
 Result<std::string> download(ApiClient& client, const std::string& job_id,
                              std::string_view waiting) {
-  ui::Spinner spinner = ui::create_spinner(waiting);
-  Result<std::string> archive = client.download(job_id);
-  if (archive.ok()) spinner.clear();
-  return archive;
+  return commands::with_spinner(waiting, [&] { return client.download(job_id); });
 }
 
 // The archive lives for this step only.
