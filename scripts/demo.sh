@@ -15,21 +15,33 @@ trap 'kill $standin 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/url" ] && break; sleep 0.1; done
 url=$(cat "$work/url")
 
-set -x
-$bin --help
-$bin config set-url "$url"
-$bin config show
-$bin auth login --email demo@brivolt.test --password demo-pass
-$bin auth whoami
-$bin config show
+# Each step is announced once, as it would be typed, and followed by the program's own output.
+run() {
+  printf '\n$ brivolt'
+  for arg in "$@"; do
+    case $arg in
+      *[!A-Za-z0-9_./:@=-]*) printf " '%s'" "$arg" ;;
+      *) printf ' %s' "$arg" ;;
+    esac
+  done
+  printf '\n'
+  "$bin" "$@"
+}
 
-$bin project list
-$bin project show 1
-$bin project create --name demo_project --description "Made by the demo"
-$bin project list
+run --help
+run config set-url "$url"
+run config show
+run auth login --email demo@brivolt.test --password demo-pass
+run auth whoami
+run config show
 
-$bin database list --project-id 1
-created=$($bin database create --project-id 1 --name demo_schema --description "Demo schema")
+run project list
+run project show 1
+run project create --name demo_project --description "Made by the demo"
+run project list
+
+run database list --project-id 1
+created=$(run database create --project-id 1 --name demo_schema --description "Demo schema")
 printf '%s\n' "$created"
 schema=$(printf '%s\n' "$created" | sed -n 's/.*created with ID: \([0-9]*\).*/\1/p')
 cat >"$work/demo.sql" <<'SQL'
@@ -43,17 +55,18 @@ CREATE TABLE books (
   title VARCHAR(200) NULL
 );
 SQL
-$bin database import --schema-id "$schema" --file "$work/demo.sql"
-$bin database structure "$schema"
-$bin database versions --schema-id "$schema"
-$bin database list --project-id 1
+run database import --schema-id "$schema" --file "$work/demo.sql"
+run database structure "$schema"
+run database versions --schema-id "$schema"
+run database list --project-id 1
 
-$bin template list
-$bin template show 1
-$bin template link --template-id 4 --project-id 1
-$bin template unlink --template-id 4 --project-id 1
+run template list
+run template show 1
+run template link --template-id 4 --project-id 1
+run template unlink --template-id 4 --project-id 1
 
-$bin generate --project-id 1 --template-id 1 --output "$work/generated"
-find "$work/generated" -type f | sort
+run generate --project-id 1 --template-id 1 --output "$work/generated"
+printf '\n$ find generated -type f\n'
+(cd "$work" && find generated -type f | sort)
 
-$bin auth logout
+run auth logout
