@@ -2,6 +2,7 @@
 
 #include "platform/upper.h"
 #include "ui/service_text.h"
+#include "ui/status.h"
 
 namespace ftp {
 
@@ -24,6 +25,13 @@ std::string shown_host(const FtpSettings& settings) {
 std::uint16_t port(const FtpSettings& settings) {
   if (settings.ftp_port) return *settings.ftp_port;
   return is_sftp(settings) ? 22 : 21;
+}
+
+bool credentials_present(const FtpSettings& settings) {
+  if (settings.has_credentials) return true;
+  ui::print_error("No FTP/SSH credentials configured for this project.");
+  ui::print_info("Please configure FTP/SSH settings in the project settings panel.");
+  return false;
 }
 
 std::string shown_destination(const FtpSettings& settings) {

@@ -29,6 +29,10 @@ bool base_is_set(std::string_view base);
 // The base without its trailing slashes, ready to have "/" and a path joined to it.
 std::string_view base_stem(std::string_view base);
 
+// Without credentials there is nothing to connect with: says so and what to do, and gives
+// false; true when the settings have them.
+bool credentials_present(const FtpSettings& settings);
+
 // A failed step: CliError::Ftp with the step's text, in which the names, folders and server
 // replies it carries are made safe for the terminal.
 CliError step_error(const std::string& text);

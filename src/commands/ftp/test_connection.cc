@@ -85,11 +85,7 @@ Status test_connection(const Commands::FtpTest& command, const Config& config) {
   Result<FtpSettings> settings = client->get_ftp_settings(command.project_id);
   if (!settings.ok()) return settings.error();
   loading.clear();
-  if (!settings->has_credentials) {
-    ui::print_error("No FTP/SSH credentials configured for this project.");
-    ui::print_info("Please configure FTP/SSH settings in the project settings panel.");
-    return {};
-  }
+  if (!credentials_present(*settings)) return {};
   ui::write_out(settings_lines(*settings));
   ui::Spinner connecting = ui::create_spinner("Connecting to " + shown_host(*settings) + ":" +
                                               std::to_string(port(*settings)) + "...");

@@ -46,9 +46,7 @@ Result<FtpSettings> fetch_settings(ApiClient& client, std::uint64_t project_id,
   Result<FtpSettings> settings = client.get_ftp_settings(project_id);
   if (!settings.ok()) return settings;
   spinner.clear();
-  if (!settings->has_credentials) {
-    ui::print_error("No FTP/SSH credentials configured for this project.");
-    ui::print_info("Please configure FTP/SSH settings in the project settings panel.");
+  if (!ftp::credentials_present(*settings)) {
     return CliError::Api("FTP/SSH credentials not configured");
   }
   return settings;
