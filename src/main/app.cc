@@ -1,6 +1,7 @@
 #include "main/app.h"
 
 #include <cerrno>
+#include <csignal>
 #include <string>
 #include <variant>
 #include <vector>
@@ -45,7 +46,7 @@ void report(const CliError& error) {
 
 // What a shell reports for a program ended by a closed pipe, so that `set -o pipefail`
 // scripts see the same whether or not SIGPIPE is ignored.
-constexpr int kClosedPipeStatus = 128 + 13;
+constexpr int kClosedPipeStatus = 128 + SIGPIPE;
 
 // Standard output that failed ends a run that would otherwise succeed: quietly for a reader
 // that has gone away, with a report for anything else (a full disk, a device error).
