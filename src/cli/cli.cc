@@ -1,8 +1,5 @@
 #include "cli/cli.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "cli/grammar.h"
 #include "cli/help.h"
 #include "cli/take_over.h"
@@ -21,14 +18,3 @@ std::variant<Cli, Exit> parse_command_line(const std::vector<std::string>& words
 }
 
 }  // namespace cli
-
-Cli Cli::parse(int argc, char** argv) {
-  std::vector<std::string> words(argv, argv + argc);
-  std::variant<Cli, cli::Exit> result = cli::parse_command_line(words);
-  if (Cli* parsed = std::get_if<Cli>(&result)) return std::move(*parsed);
-  const cli::Exit& exit = std::get<cli::Exit>(result);
-  std::FILE* stream = exit.to_stderr ? stderr : stdout;
-  std::fwrite(exit.text.data(), 1, exit.text.size(), stream);
-  std::fflush(stream);
-  std::exit(exit.status);
-}

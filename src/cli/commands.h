@@ -188,10 +188,6 @@ struct Cli {
     return command == o.command && api_url == o.api_url && verbose == o.verbose;
   }
 
-  // Parses the process arguments. Help, version and every command-line error end the
-  // process here (status 0 for help and version, 2 otherwise).
-  static Cli parse(int argc, char** argv);
-
   // The complete grammar; pure, so every call gives the same value.
   static cli::Command build_command();
 };

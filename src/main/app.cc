@@ -1,7 +1,12 @@
 #include "main/app.h"
 
-#include <type_traits>
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <variant>
+#include <vector>
 
+#include "cli/cli.h"
 #include "cli/commands.h"
 #include "commands/handlers.h"
 #include "config/config.h"
@@ -39,16 +44,45 @@ void report(const CliError& error) {
   ui::write_err("\n" + ui::paint("Error:", red_bold) + " " + error.message() + "\n");
 }
 
+// What a shell reports for a program ended by a closed pipe, so that `set -o pipefail`
+// scripts see the same whether or not SIGPIPE is ignored.
+constexpr int kClosedPipeStatus = 128 + SIGPIPE;
+
+// Standard output that failed ends a run that would otherwise succeed: quietly for a reader
+// that has gone away, with a report for anything else (a full disk, a device error).
+int status_after_output(int status) {
+  int error = ui::stdout_failure();
+  if (status != 0 || error == 0) return status;
+  if (error == EPIPE) return kClosedPipeStatus;
+  report(CliError::Other("Failed to write to standard output: " + os_error_text(error)));
+  return 1;
+}
+
+// The command's own error is told first: it is what went wrong, the output may only have
+// followed. Everything the command did before stays as it is.
+int finish(const Status& status) {
+  if (status.ok()) return status_after_output(0);
+  report(status.error());
+  return 1;
+}
+
+// Help, version or a rejected command line, printed as the parser decided.
+int show_parser_exit(const cli::Exit& exit) {
+  if (exit.to_stderr)
+    ui::write_err(exit.text);
+  else
+    ui::write_out(exit.text);
+  return status_after_output(exit.status);
+}
+
 }  // namespace
 
 int async_main(int argc, char** argv) {
-  Cli cli = Cli::parse(argc, argv);
+  std::variant<Cli, cli::Exit> parsed =
+      cli::parse_command_line(std::vector<std::string>(argv, argv + argc));
+  if (const cli::Exit* exit = std::get_if<cli::Exit>(&parsed)) return show_parser_exit(*exit);
+  Cli& cli = std::get<Cli>(parsed);
   Config config = config::load_config();
   if (cli.api_url) config.api_url = *cli.api_url;
-  Status status = dispatch(cli.command, config);
-  if (!status.ok()) {
-    report(status.error());
-    return 1;
-  }
-  return 0;
+  return finish(dispatch(cli.command, config));
 }

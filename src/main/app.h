@@ -1,5 +1,6 @@
 #pragma once
 
 // The program after start-up: parse, load the configuration, dispatch, report. Returns the
-// exit status (the parser ends the process itself for help, version and its errors).
+// exit status, for help, version and command-line errors too; a failed write to standard
+// output turns a success into a failure.
 int async_main(int argc, char** argv);

@@ -314,8 +314,7 @@ def test_closed_standard_output_is_harmless(cli):
     proc = subprocess.Popen([cli.bin, "config", "show"], env=cli.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     proc.stdout.close()
     _, err = proc.communicate(timeout=30)
-    assert proc.returncode == 0
-    assert b"Sanitizer" not in err
+    assert (proc.returncode, err) == (141, b"")
 
 
 def test_error_report_format(cli):
