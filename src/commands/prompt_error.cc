@@ -3,23 +3,31 @@
 #include <utility>
 
 namespace commands {
+namespace {
 
-CliError prompt_error(const ui::PromptFailure& failure, const Asked& asked) {
+// What kept the prompt from giving an answer, in the user's words.
+std::string cause(const ui::PromptFailure& failure) {
   using Reason = ui::PromptFailure::Reason;
-  const std::string what(asked.what);
-  const std::string cannot_read = "Cannot read the " + what + ": ";
   switch (failure.reason) {
     case Reason::NoTerminal:
-      return CliError::Io("Cannot ask for the " + what + " without a terminal; pass " +
-                          std::string(asked.options));
+      return "standard error is not a terminal";
+    case Reason::NoInput:
+      return "there is no terminal to read the answer from";
     case Reason::EndOfInput:
-      return CliError::Io(cannot_read + "the input ended");
+      return "the input ended";
     case Reason::NotUtf8:
-      return CliError::Io(cannot_read + "the answer is not valid UTF-8");
+      return "the answer is not valid UTF-8";
     case Reason::ReadError:
       break;
   }
-  return CliError::Io(cannot_read + os_error_text(failure.os_error));
+  return "the terminal could not be used: " + os_error_text(failure.os_error);
+}
+
+}  // namespace
+
+CliError prompt_error(const ui::PromptFailure& failure, const Asked& asked) {
+  return CliError::Other("Cannot ask for the " + std::string(asked.what) + ": " + cause(failure) +
+                         "; pass " + std::string(asked.options));
 }
 
 Result<std::string> answer_or_error(ui::PromptAnswer answer, const Asked& asked) {

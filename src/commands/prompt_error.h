@@ -15,8 +15,8 @@ struct Asked {
   std::string_view options;
 };
 
-// The error that ends a command when its prompt gives no answer. Every such failure is one
-// of reading the answer from the terminal device, hence CliError::Io.
+// The error that ends a command when its prompt gives no answer: what was asked, what
+// happened, and the options to pass instead. No file is involved, hence CliError::Other.
 CliError prompt_error(const ui::PromptFailure& failure, const Asked& asked);
 
 // The typed text, or the error above.

@@ -9,7 +9,7 @@ namespace {
 
 using Reason = ui::PromptFailure::Reason;
 
-TEST(PromptError, SaysWhatWasAskedAndWhy) {
+TEST(PromptError, SaysWhatWasAskedWhatHappenedAndWhatToPass) {
   struct Case {
     ui::PromptFailure failure;
     Asked asked;
@@ -17,25 +17,26 @@ TEST(PromptError, SaysWhatWasAskedAndWhy) {
   };
   const Case cases[] = {
       {{Reason::NoTerminal},
-       {"project name", "--name"},
-       "File operation error: Cannot ask for the project name without a terminal; pass --name"},
-      {{Reason::NoTerminal},
        {"email", "--email and --password"},
-       "File operation error: Cannot ask for the email without a terminal; pass --email and "
-       "--password"},
+       "Cannot ask for the email: standard error is not a terminal; pass --email and --password"},
+      {{Reason::NoInput},
+       {"project name", "--name"},
+       "Cannot ask for the project name: there is no terminal to read the answer from; pass "
+       "--name"},
       {{Reason::EndOfInput},
        {"description", "--description"},
-       "File operation error: Cannot read the description: the input ended"},
+       "Cannot ask for the description: the input ended; pass --description"},
       {{Reason::NotUtf8},
        {"password", "--password"},
-       "File operation error: Cannot read the password: the answer is not valid UTF-8"},
+       "Cannot ask for the password: the answer is not valid UTF-8; pass --password"},
       {{Reason::ReadError, EIO},
        {"email", "--email"},
-       "File operation error: Cannot read the email: Input/output error (os error 5)"},
+       "Cannot ask for the email: the terminal could not be used: Input/output error (os error "
+       "5); pass --email"},
   };
   for (const Case& c : cases) {
     CliError error = prompt_error(c.failure, c.asked);
-    EXPECT_EQ(error.kind(), CliError::Kind::Io);
+    EXPECT_EQ(error.kind(), CliError::Kind::Other);
     EXPECT_EQ(error.message(), c.message);
   }
 }

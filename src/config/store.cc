@@ -1,10 +1,5 @@
 #include "config/store.h"
 
-#include <sys/stat.h>
-
-#include <climits>
-#include <cstdlib>
-
 #define TOML_HEADER_ONLY 1
 #define TOML_EXCEPTIONS 0
 #include <toml++/toml.h>
@@ -43,15 +38,6 @@ struct Field {
   const char* key;
   const std::optional<std::string>* value;
 };
-
-// The file the store path stands for: a link is followed, so a linked store stays linked.
-std::string target_of(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char resolved[PATH_MAX];
-  if (!realpath(path.c_str(), resolved)) return path;
-  return resolved;
-}
 
 }  // namespace
 
@@ -121,7 +107,7 @@ std::optional<Config> from_toml(std::string_view text) {
 }
 
 std::optional<StoreError> write_config_file(const std::string& path, const Config& config) {
-  std::string target = target_of(path);
+  std::string target = store_target(path);
   std::string dir = path::parent(target);
   if (dir.empty() || target.back() == '/' || dir == target) {
     return error(StoreError::Kind::BadDirectory, debug_path(path) + " is a root or prefix");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +15,9 @@ namespace config {
 namespace {
 
 constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+constexpr mode_t kOwnerOnlyFolder = S_IRWXU;
+// As many links as the kernel follows in one path before it gives ELOOP.
+constexpr int kMaxLinks = 40;
 
 StoreError error(StoreError::Kind kind) {
   return {kind, {}};
@@ -105,7 +109,24 @@ bool create_directories(const std::string& dir) {
   if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
   std::string parent = path::parent(dir);
   if (!parent.empty() && parent != dir && !create_directories(parent)) return false;
-  return ::mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST;
+  if (::mkdir(dir.c_str(), kOwnerOnlyFolder) != 0) return errno == EEXIST;  // made meanwhile
+  // The umask may have taken bits the owner needs; the folder is ours, so put them back.
+  return ::chmod(dir.c_str(), kOwnerOnlyFolder) == 0;
+}
+
+std::string store_target(const std::string& path) {
+  std::string target = path;
+  for (int hops = 0; hops < kMaxLinks; ++hops) {
+    struct stat st;
+    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+    std::string next(PATH_MAX, '\0');
+    ssize_t n = ::readlink(target.c_str(), next.data(), next.size());
+    if (n < 0 || static_cast<std::size_t>(n) == next.size()) return path;
+    next.resize(static_cast<std::size_t>(n));
+    // A relative link names a file beside the link, not beside the working folder.
+    target = next.front() == '/' ? next : path::join(path::parent(target), next);
+  }
+  return path;
 }
 
 std::optional<StoreError> put_store_text(const std::string& dir, const std::string& file,

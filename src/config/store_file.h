@@ -8,8 +8,16 @@
 
 namespace config {
 
-// Creates `dir` and every missing folder above it; false when one cannot be made.
+// Creates `dir` and every missing folder above it; false when one cannot be made. The
+// folders made here are the user's alone (0700) whatever the umask; folders that already
+// exist are left as they are.
 bool create_directories(const std::string& dir);
+
+// The file a store path stands for: a link is followed, link by link, to the file it names,
+// even one that does not exist yet, so that a linked store stays a link and its target is
+// written. A link that cannot be read or that loops gives the path itself, which
+// put_store_text then refuses to replace.
+std::string store_target(const std::string& path);
 
 // Puts `text` into the store file at `file` (a link already followed to its target) in the
 // folder `dir`, readable and writable by its owner only. Serves every file the program keeps

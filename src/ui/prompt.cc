@@ -29,7 +29,7 @@ class Session {
   static std::optional<Session> open(PromptFailure* why) {
     if (!platform::is_terminal(STDERR_FILENO)) return refuse(why, Reason::NoTerminal);
     std::optional<platform::TerminalInput> input = platform::TerminalInput::open();
-    if (!input) return refuse(why, Reason::NoTerminal);
+    if (!input) return refuse(why, Reason::NoInput);
     std::optional<platform::RawMode> mode = platform::RawMode::enter(input->fd());
     if (!mode) return refuse(why, Reason::ReadError, errno);
     std::optional<platform::TerminalSignals> signals =

@@ -10,7 +10,8 @@ namespace ui {
 // Why a prompt gave no answer.
 struct PromptFailure {
   enum class Reason {
-    NoTerminal,  // standard error is not a terminal, or there is no terminal to read from
+    NoTerminal,  // standard error, where the prompt is drawn, is not a terminal
+    NoInput,     // neither standard input nor /dev/tty is a terminal to read the answer from
     EndOfInput,  // Ctrl+D on an empty answer, or the terminal's input ended
     NotUtf8,     // the answer's bytes are not UTF-8 text
     ReadError,   // the terminal could not be read or set up; `os_error` tells why

@@ -17,6 +17,8 @@ std::string describe(const PromptAnswer& answer) {
   switch (answer.failure().reason) {
     case PromptFailure::Reason::NoTerminal:
       return "failed:no terminal";
+    case PromptFailure::Reason::NoInput:
+      return "failed:no input terminal";
     case PromptFailure::Reason::EndOfInput:
       return "failed:end of input";
     case PromptFailure::Reason::NotUtf8:
@@ -131,15 +133,20 @@ TEST(PromptOnTerminal, CtrlCRestoresTheTerminalThenInterrupts) {
   EXPECT_TRUE(after.c_lflag & ISIG);
 }
 
-// Runs `ask` in a child without a controlling terminal, standard input and error on pipes.
-std::string ask_without_terminal(const std::function<std::string()>& ask) {
+// Runs `ask` in a child without a controlling terminal and standard input on a pipe;
+// standard error on a pipe too, or with `error_on_pty` on a pseudo-terminal that the child
+// holds open but that is not its controlling one (so /dev/tty opens nothing).
+std::string ask_without_terminal(const std::function<std::string()>& ask,
+                                 bool error_on_pty = false) {
   int result[2], in[2];
   if (pipe(result) != 0 || pipe(in) != 0) return "pipe failed";
+  int master = -1, slave = -1;
+  if (error_on_pty && openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "no pty";
   pid_t pid = fork();
   if (pid == 0) {
     setsid();
     dup2(in[0], 0);
-    dup2(result[1], 2);
+    dup2(error_on_pty ? slave : result[1], 2);
     std::string answer = ask();
     ssize_t ignored = write(result[1], answer.data(), answer.size());
     (void)ignored;
@@ -147,12 +154,14 @@ std::string ask_without_terminal(const std::function<std::string()>& ask) {
   }
   close(result[1]);
   close(in[0]);
+  if (error_on_pty) close(slave);
   std::string out;
   char buf[128];
   for (ssize_t n; (n = read(result[0], buf, sizeof buf)) > 0;) out.append(buf, n);
   close(result[0]);
   close(in[1]);
   waitpid(pid, nullptr, 0);
+  if (error_on_pty) close(master);
   return out;
 }
 
@@ -162,6 +171,12 @@ TEST(PromptOffTerminal, EveryPromptGivesNothingAtOnce) {
   EXPECT_EQ(ask_without_terminal([] { return describe(prompt_password("Password")); }),
             "failed:no terminal");
   EXPECT_EQ(ask_without_terminal([] { return describe(confirm("Sure?", true)); }), "none");
+}
+
+TEST(PromptOffTerminal, ATerminalToDrawOnButNoneToReadFromIsToldApart) {
+  EXPECT_EQ(ask_without_terminal([] { return describe(prompt_text("Email", false)); }, true),
+            "failed:no input terminal");
+  EXPECT_EQ(ask_without_terminal([] { return describe(confirm("Sure?", true)); }, true), "none");
 }
 
 }  // namespace

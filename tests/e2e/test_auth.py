@@ -1,6 +1,7 @@
 """`brivolt auth login`, `whoami` and `logout` through the binary against the stand-in."""
 import os
 import stat
+import subprocess
 
 import pytest
 
@@ -94,15 +95,36 @@ def test_empty_email_argument_is_sent_without_asking(cli, standin):
 
 
 @pytest.mark.parametrize("email,password,message", [
-    (None, None, "Cannot ask for the email without a terminal; pass --email and --password"),
-    (None, PASSWORD, "Cannot ask for the email without a terminal; pass --email"),
-    (EMAIL, None, "Cannot ask for the password without a terminal; pass --password"),
+    (None, None, "Cannot ask for the email: standard error is not a terminal; pass --email and --password"),
+    (None, PASSWORD, "Cannot ask for the email: standard error is not a terminal; pass --email"),
+    (EMAIL, None, "Cannot ask for the password: standard error is not a terminal; pass --password"),
 ])
 def test_login_without_a_terminal_stops_before_any_request(cli, standin, email, password, message):
     write_config(cli, standin.url)
     before = read_config(cli)
     r = login(cli, standin, email=email, password=password)
-    assert (r.status, r.out, r.err) == (1, "\n🔐 Login to Brivolt\n", f"\nError: File operation error: {message}\n"), r
+    assert (r.status, r.out, r.err) == (1, "\n🔐 Login to Brivolt\n", f"\nError: {message}\n"), r
+    assert standin.requests == []
+    assert read_config(cli) == before
+
+
+def test_login_at_a_terminal_with_standard_error_in_a_file_says_so(cli, standin, tmp_path):
+    # The prompt is drawn on standard error: a terminal to type at is not enough.
+    write_config(cli, standin.url)
+    before = read_config(cli)
+    master, slave = os.openpty()
+    log = tmp_path / "err.log"
+    try:
+        with open(log, "wb") as err:
+            proc = subprocess.run([cli.bin, "--api-url", standin.url, "auth", "login"],
+                                  stdin=slave, stdout=slave, stderr=err,
+                                  env=dict(cli.env, NO_COLOR="1"), timeout=30)
+    finally:
+        os.close(slave)
+        os.close(master)
+    assert proc.returncode == 1
+    assert log.read_text() == ("\nError: Cannot ask for the email: standard error is not a "
+                               "terminal; pass --email and --password\n")
     assert standin.requests == []
     assert read_config(cli) == before
 
@@ -236,10 +258,13 @@ def test_login_with_both_given_asks_nothing_on_a_terminal(cli, standin, terminal
 
 
 @pytest.mark.parametrize("given,prompt,keys,message", [
-    ([], "Email: ", b"\x04", "Cannot read the email: the input ended"),
-    (["-e", EMAIL], "Password: ", b"\x04", "Cannot read the password: the input ended"),
-    ([], "Email: ", b"d\xe9mo@brivolt.test\r", "Cannot read the email: the answer is not valid UTF-8"),
-    (["-e", EMAIL], "Password: ", b"pa\xffss\r", "Cannot read the password: the answer is not valid UTF-8"),
+    ([], "Email: ", b"\x04", "Cannot ask for the email: the input ended; pass --email and --password"),
+    (["-e", EMAIL], "Password: ", b"\x04", "Cannot ask for the password: the input ended; pass --password"),
+    (["-p", PASSWORD], "Email: ", b"\x04", "Cannot ask for the email: the input ended; pass --email"),
+    ([], "Email: ", b"d\xe9mo@brivolt.test\r",
+     "Cannot ask for the email: the answer is not valid UTF-8; pass --email and --password"),
+    (["-e", EMAIL], "Password: ", b"pa\xffss\r",
+     "Cannot ask for the password: the answer is not valid UTF-8; pass --password"),
 ])
 def test_a_failed_prompt_says_why_and_sends_nothing(cli, standin, terminal, given, prompt, keys, message):
     write_config(cli, standin.url)
@@ -248,7 +273,7 @@ def test_a_failed_prompt_says_why_and_sends_nothing(cli, standin, terminal, give
     term.wait_for(prompt)
     term.type(keys)
     assert term.finish() == 1
-    assert f"\r\n\r\nError: File operation error: {message}\r\n" in term.text, term.text
-    assert "Cannot ask" not in term.text
+    assert f"\r\n\r\nError: {message}\r\n" in term.text, term.text
+    assert "not a terminal" not in term.text
     assert standin.requests == []
     assert read_config(cli) == before

@@ -65,6 +65,18 @@ def test_show_signed_in_never_prints_the_token(cli):
     assert "s3cr3t" not in r.out + r.err
 
 
+def test_show_escapes_the_stored_email_and_expiry(cli):
+    # Both were sent by the service at login; a terminal must not act on their controls.
+    write(cli.config_file, b'api_url = "http://x"\naccess_token = "t"\n'
+                           b'token_expires_at = "2027\\u001b]0;owned\\u0007"\n'
+                           b'user_email = "me\\u001b[2J@example.com\\u009b"\n')
+    r = cli.run("config", "show", env={"NO_COLOR": "1"})
+    assert (r.status, r.err) == (0, "")
+    assert "  User:        me\\u{1b}[2J@example.com\\u{9b}\n" in r.out, r.out
+    assert "  Token expires: 2027\\u{1b}]0;owned\\u{7}\n" in r.out, r.out
+    assert "\x1b" not in r.out and "\x07" not in r.out
+
+
 def test_empty_token_counts_as_signed_in(cli):
     write(cli.config_file, b'api_url = "http://x"\naccess_token = ""\n')
     assert "  Logged in:   Yes\n" in cli.run("config", "show").out
@@ -286,6 +298,8 @@ def make_special(kind, path):
         os.mkfifo(path, 0o600)
     elif kind == "folder":
         os.mkdir(path)
+    elif kind == "link loop":
+        os.symlink(os.path.basename(path), path)
     else:
         # A zero device: endless to read, and a save must not replace it.
         try:
@@ -294,20 +308,80 @@ def make_special(kind, path):
             pytest.skip(f"no device node can be made here: {e}")
 
 
-@pytest.mark.parametrize("kind", ["fifo", "folder", "device"])
+@pytest.mark.parametrize("kind", ["fifo", "folder", "device", "link loop"])
 def test_non_regular_file_at_the_store_path_is_neither_waited_on_nor_replaced(cli, kind):
     folder = os.path.dirname(cli.config_file)
     os.makedirs(folder)
     make_special(kind, cli.config_file)
-    before = os.stat(cli.config_file)
+    before = os.lstat(cli.config_file)
     r = cli.run("config", "url", timeout=20)
     assert (r.status, r.out, r.err) == (0, DEFAULT_URL + "\n", "")
     r = cli.run("config", "set-url", "http://y", env={"NO_COLOR": "1"}, timeout=20)
     assert (r.status, r.out) == (0, "")
     assert r.err == "✗ Failed to save config: Configuration error: Failed to open configuration file\n"
-    after = os.stat(cli.config_file)
+    after = os.lstat(cli.config_file)
     assert (after.st_ino, stat.S_IFMT(after.st_mode)) == (before.st_ino, stat.S_IFMT(before.st_mode))
     assert os.listdir(folder) == ["config.toml"]
+
+
+def with_umask(cli, umask, *args, env=None):
+    return cli.run(argv=["/bin/sh", "-c", f'umask {umask:03o} && exec "$@"', "sh", cli.bin, *args],
+                   env=env)
+
+
+@pytest.mark.parametrize("umask", [0o000, 0o022, 0o277])
+@pytest.mark.parametrize("config_exists", [False, True])
+def test_folders_the_program_makes_are_owner_only_whatever_the_umask(cli, umask, config_exists):
+    # XDG_CONFIG_HOME unset: the roaming folder is HOME/.config, made too when missing.
+    dot_config = os.path.join(cli.home, ".config")
+    if config_exists:
+        os.mkdir(dot_config)
+        os.chmod(dot_config, 0o755)
+    env = {"XDG_CONFIG_HOME": None}
+    assert with_umask(cli, umask, "config", "path", env=env).status == 0
+    assert with_umask(cli, umask, "config", "set-url", "http://y", env=env).status == 0
+    brivolt = os.path.join(dot_config, "brivolt-cli")
+    folder = os.path.join(brivolt, "config")
+    modes = {p: mode(p) for p in (dot_config, brivolt, folder, cli.config_file)}
+    assert modes == {dot_config: 0o755 if config_exists else 0o700, brivolt: 0o700,
+                     folder: 0o700, cli.config_file: 0o600}
+    assert read(cli.config_file) == b'api_url = "http://y"\n'
+    assert os.listdir(folder) == ["config.toml"]
+
+
+def link_store(cli, tmp_path, kind):
+    """Makes config.toml a link of the given kind; gives the file it ends at."""
+    folder = os.path.dirname(cli.config_file)
+    os.makedirs(folder)
+    elsewhere = tmp_path / "dotfiles"
+    elsewhere.mkdir()
+    target = elsewhere / "brivolt.toml"
+    if kind != "dangling":
+        target.write_bytes(b'api_url = "http://linked"\n')
+    if kind == "relative":
+        os.symlink(os.path.relpath(target, folder), cli.config_file)
+    elif kind == "chain":
+        middle = elsewhere / "middle.toml"
+        os.symlink(target, middle)
+        os.symlink(middle, cli.config_file)
+    else:
+        os.symlink(target, cli.config_file)
+    return target
+
+
+@pytest.mark.parametrize("kind", ["absolute", "relative", "chain", "dangling"])
+def test_a_linked_store_stays_a_link_and_its_target_is_written(cli, tmp_path, kind):
+    target = link_store(cli, tmp_path, kind)
+    r = cli.run("config", "url")
+    # A dangling link is a store not made yet: its target gets the defaults.
+    assert r.out == (DEFAULT_URL if kind == "dangling" else "http://linked") + "\n"
+    assert cli.run("config", "set-url", "http://new").status == 0
+    assert os.path.islink(cli.config_file)
+    assert target.read_bytes() == b'api_url = "http://new"\n'
+    assert mode(target) == 0o600
+    assert os.listdir(os.path.dirname(cli.config_file)) == ["config.toml"]
+    assert sorted(os.listdir(target.parent)) == sorted(
+        ["brivolt.toml"] + (["middle.toml"] if kind == "chain" else []))
 
 
 def test_closed_standard_output_is_harmless(cli):

@@ -167,13 +167,13 @@ def test_create_shows_the_name_and_id_of_the_reply(cli, signed_in):
 
 
 @pytest.mark.parametrize("options,message", [
-    ([], "Cannot ask for the schema name without a terminal; pass --name and --description"),
-    (["-d", "x"], "Cannot ask for the schema name without a terminal; pass --name"),
-    (["-n", "x"], "Cannot ask for the description without a terminal; pass --description"),
+    ([], "Cannot ask for the schema name: standard error is not a terminal; pass --name and --description"),
+    (["-d", "x"], "Cannot ask for the schema name: standard error is not a terminal; pass --name"),
+    (["-n", "x"], "Cannot ask for the description: standard error is not a terminal; pass --description"),
 ])
 def test_create_without_a_terminal_says_which_option_to_pass(cli, signed_in, options, message):
     r = cli.run("database", "create", "-p", "1", *options, input=b"answer\n")
-    assert (r.status, r.out, r.err) == (1, CREATE_HEADER, f"\nError: File operation error: {message}\n"), r
+    assert (r.status, r.out, r.err) == (1, CREATE_HEADER, f"\nError: {message}\n"), r
     assert signed_in.requests == []
 
 

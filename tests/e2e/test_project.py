@@ -271,14 +271,14 @@ def test_a_refused_name_option_ends_at_once(cli, signed_in, name):
 
 
 @pytest.mark.parametrize("args,message", [
-    ([], "Cannot ask for the project name without a terminal; pass --name"),
-    (["-d", "x"], "Cannot ask for the project name without a terminal; pass --name"),
-    (["-n", "ok"], "Cannot ask for the description without a terminal; pass --description"),
+    ([], "Cannot ask for the project name: standard error is not a terminal; pass --name"),
+    (["-d", "x"], "Cannot ask for the project name: standard error is not a terminal; pass --name"),
+    (["-n", "ok"], "Cannot ask for the description: standard error is not a terminal; pass --description"),
 ])
 def test_create_without_a_terminal_stops_before_any_request(cli, signed_in, args, message):
     r = cli.run("project", "create", *args)
     assert (r.status, r.out, r.err) == (1, CREATE_HEADER,
-                                        f"\nError: File operation error: {message}\n"), r
+                                        f"\nError: {message}\n"), r
     assert signed_in.requests == []
 
 
@@ -339,7 +339,7 @@ def test_input_ending_at_the_name_prompt_sends_nothing(cli, signed_in, terminal)
     term.wait_for(NAME_PROMPT)
     term.type(b"\x04")
     assert term.finish() == 1
-    assert "Error: File operation error: Cannot read the project name: the input ended" \
+    assert "\r\nError: Cannot ask for the project name: the input ended; pass --name\r\n" \
         in term.text, term.text
     assert signed_in.requests == []
 

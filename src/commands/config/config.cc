@@ -2,6 +2,7 @@
 
 #include "commands/handlers.h"
 #include "ui/output.h"
+#include "ui/service_text.h"
 #include "ui/status.h"
 
 // The `config` commands: show and change the stored configuration, never the service.
@@ -12,8 +13,11 @@ void show(const Config& config) {
   ui::print_header("⚙️  Configuration");
   std::string out = "  API URL:     " + config.api_url + "\n";
   out += std::string("  Logged in:   ") + (config.access_token ? "Yes" : "No") + "\n";
-  if (config.user_email) out += "  User:        " + *config.user_email + "\n";
-  if (config.token_expires_at) out += "  Token expires: " + *config.token_expires_at + "\n";
+  // Both came from the service at login and are shown as any other service text.
+  if (config.user_email) out += "  User:        " + ui::service_text(*config.user_email) + "\n";
+  if (config.token_expires_at) {
+    out += "  Token expires: " + ui::service_text(*config.token_expires_at) + "\n";
+  }
   if (std::optional<std::string> path = config_path()) out += "\n  Config file: " + *path + "\n";
   ui::write_out(out);
 }

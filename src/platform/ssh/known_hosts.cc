@@ -185,9 +185,11 @@ Outcome<> KnownHosts::record(const std::string& name, const HostKey& key) {
   std::string text = text_;
   if (!text.empty() && text.back() != '\n') text += '\n';
   text += line.value();
-  std::string dir = path::parent(path_);
+  // A store that is a link stays one: its target is what gets the new line.
+  std::string target = config::store_target(path_);
+  std::string dir = path::parent(target);
   if (!config::create_directories(dir)) return failed("its folder cannot be created");
-  if (std::optional<config::StoreError> error = config::put_store_text(dir, path_, text)) {
+  if (std::optional<config::StoreError> error = config::put_store_text(dir, target, text)) {
     return failed("the file cannot be written");
   }
   text_ = std::move(text);
