@@ -6,6 +6,7 @@
 #include "api/client/api_client.h"
 #include "commands/database/database.h"
 #include "commands/database/sql_file.h"
+#include "commands/description.h"
 #include "commands/prompt_error.h"
 #include "commands/with_spinner.h"
 #include "ui/prompt.h"
@@ -33,16 +34,6 @@ Result<std::string> name_or_ask(const std::optional<std::string>& given, bool de
   return commands::answer_or_error(ui::prompt_text("Schema name", false), {"schema name", options});
 }
 
-// An empty answer means no description; an empty --description is an empty one.
-Result<std::optional<std::string>> description_or_ask(const std::optional<std::string>& given) {
-  if (given) return given;
-  Result<std::string> answer = commands::answer_or_error(
-      ui::prompt_text("Description (optional)", true), {"description", "--description"});
-  if (!answer.ok()) return std::move(answer).take_error();
-  if (answer->empty()) return std::optional<std::string>();
-  return std::optional<std::string>(std::move(*answer));
-}
-
 }  // namespace
 
 Status list(std::uint64_t project_id, const Config& config) {
@@ -64,7 +55,8 @@ Status create(const DatabaseCommands::Create& command, const Config& config) {
   ui::print_header("🗄️  Create New Database Schema");
   Result<std::string> name = name_or_ask(command.name, command.description.has_value());
   if (!name.ok()) return name.error();
-  Result<std::optional<std::string>> description = description_or_ask(command.description);
+  Result<std::optional<std::string>> description =
+      commands::description_or_ask(command.description);
   if (!description.ok()) return description.error();
   Result<ApiClient> client = ApiClient::authenticated(config);
   if (!client.ok()) return client.error();

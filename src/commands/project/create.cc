@@ -2,6 +2,7 @@
 #include <string>
 
 #include "api/client/api_client.h"
+#include "commands/description.h"
 #include "commands/project/name_rule.h"
 #include "commands/project/project.h"
 #include "commands/prompt_error.h"
@@ -25,16 +26,6 @@ Result<std::string> ask_name() {
     if (!name.ok() || is_valid_name(*name)) return name;
     ui::print_error(kNameRefused);
   }
-}
-
-// The description as given, else asked for; an empty answer means none.
-Result<std::optional<std::string>> description_or_ask(const std::optional<std::string>& given) {
-  if (given) return given;
-  Result<std::string> answer = commands::answer_or_error(
-      ui::prompt_text("Description (optional)", true), {"description", "--description"});
-  if (!answer.ok()) return answer.error();
-  if (answer->empty()) return std::optional<std::string>();
-  return std::optional<std::string>(std::move(*answer));
 }
 
 // The request, once name and description are settled.
@@ -62,7 +53,7 @@ Status create(const std::optional<std::string>& name, const std::optional<std::s
   }
   Result<std::string> chosen = name ? Result<std::string>(*name) : ask_name();
   if (!chosen.ok()) return chosen.error();
-  Result<std::optional<std::string>> text = description_or_ask(description);
+  Result<std::optional<std::string>> text = commands::description_or_ask(description);
   if (!text.ok()) return text.error();
   return send(*chosen, *text, config);
 }
