@@ -1,4 +1,5 @@
 #include "commands/prompt_error.h"
+#include "platform/os_error.h"
 
 #include <utility>
 

@@ -1,6 +1,5 @@
 #include "error/cli_error.h"
 
-#include <cstring>
 
 namespace {
 
@@ -29,11 +28,4 @@ std::string CliError::message() const {
     if (p.kind == kind_) return p.text + detail_;
   }
   return detail_;
-}
-
-std::string os_error_text(int errnum) {
-  char buf[256];
-  // GNU strerror_r returns the message, which may or may not live in buf.
-  const char* msg = strerror_r(errnum, buf, sizeof buf);
-  return std::string(msg) + " (os error " + std::to_string(errnum) + ")";
 }

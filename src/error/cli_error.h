@@ -30,6 +30,3 @@ class CliError {
   Kind kind_;
   std::string detail_;
 };
-
-// The display text of a failed system call: the system's message and " (os error N)".
-std::string os_error_text(int errnum);

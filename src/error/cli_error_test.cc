@@ -1,4 +1,5 @@
 #include "error/cli_error.h"
+#include "platform/os_error.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "commands/handlers.h"
 #include "config/config.h"
+#include "platform/os_error.h"
 #include "ui/output.h"
 #include "ui/style.h"
 

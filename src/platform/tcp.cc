@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "error/cli_error.h"
+#include "platform/os_error.h"
 
 namespace tcp {
 namespace {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/os_error.h"
 #include "platform/utf8.h"
 
 namespace database {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/os_error.h"
 #include "platform/path.h"
 #include "platform/zip/archive.h"
 

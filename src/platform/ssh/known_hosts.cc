@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "config/store_file.h"
-#include "error/cli_error.h"
+#include "platform/os_error.h"
 #include "platform/path.h"
 
 namespace ssh {

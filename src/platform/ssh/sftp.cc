@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <iterator>
 
-#include "error/cli_error.h"
+#include "platform/os_error.h"
 
 namespace ssh {
 namespace {
