@@ -5,8 +5,8 @@
 #include <toml++/toml.h>
 
 #include "config/folders.h"
-#include "config/store_file.h"
 #include "platform/path.h"
+#include "platform/private_file.h"
 #include "platform/quote.h"
 #include "platform/utf8.h"
 
@@ -32,6 +32,18 @@ constexpr KindText kKindTexts[] = {
 
 StoreError error(StoreError::Kind kind, std::string detail = {}) {
   return {kind, std::move(detail)};
+}
+
+StoreError::Kind save_error_kind(private_file::SaveError failed) {
+  switch (failed) {
+    case private_file::SaveError::OpenFile:
+      return StoreError::Kind::OpenFile;
+    case private_file::SaveError::SetPermissions:
+      return StoreError::Kind::SetPermissions;
+    case private_file::SaveError::WriteFile:
+      break;
+  }
+  return StoreError::Kind::WriteFile;
 }
 
 struct Field {
@@ -107,15 +119,18 @@ std::optional<Config> from_toml(std::string_view text) {
 }
 
 std::optional<StoreError> write_config_file(const std::string& path, const Config& config) {
-  std::string target = store_target(path);
+  std::string target = private_file::link_target(path);
   std::string dir = path::parent(target);
   if (dir.empty() || target.back() == '/' || dir == target) {
     return error(StoreError::Kind::BadDirectory, debug_path(path) + " is a root or prefix");
   }
-  if (!create_directories(dir)) return error(StoreError::Kind::CreateDirectory);
+  if (!private_file::make_folders(dir)) return error(StoreError::Kind::CreateDirectory);
   StoreResult<std::string> text = to_toml(config);
   if (auto* e = std::get_if<StoreError>(&text)) return *e;
-  return put_store_text(dir, target, std::get<std::string>(text));
+  std::optional<private_file::SaveError> failed =
+      private_file::save(dir, target, std::get<std::string>(text));
+  if (!failed) return std::nullopt;
+  return error(save_error_kind(*failed));
 }
 
 }  // namespace config

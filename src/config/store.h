@@ -41,7 +41,7 @@ StoreResult<std::string> to_toml(const Config& config);
 std::optional<Config> from_toml(std::string_view text);
 
 // Writes the record to `path` (following a link to its target), creating its folders; see
-// put_store_text for how the file itself is replaced.
+// private_file::save for how the file itself is replaced.
 std::optional<StoreError> write_config_file(const std::string& path, const Config& config);
 
 // A path as shown in store errors: quoted, with backslashes and quotes escaped and bytes

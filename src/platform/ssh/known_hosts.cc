@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <iterator>
 
-#include "config/store_file.h"
 #include "platform/os_error.h"
 #include "platform/path.h"
+#include "platform/private_file.h"
 
 namespace ssh {
 namespace {
@@ -186,10 +186,10 @@ Outcome<> KnownHosts::record(const std::string& name, const HostKey& key) {
   if (!text.empty() && text.back() != '\n') text += '\n';
   text += line.value();
   // A store that is a link stays one: its target is what gets the new line.
-  std::string target = config::store_target(path_);
+  std::string target = private_file::link_target(path_);
   std::string dir = path::parent(target);
-  if (!config::create_directories(dir)) return failed("its folder cannot be created");
-  if (std::optional<config::StoreError> error = config::put_store_text(dir, target, text)) {
+  if (!private_file::make_folders(dir)) return failed("its folder cannot be created");
+  if (private_file::save(dir, target, text)) {
     return failed("the file cannot be written");
   }
   text_ = std::move(text);

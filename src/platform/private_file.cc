@@ -1,4 +1,4 @@
-#include "config/store_file.h"
+#include "platform/private_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,17 +11,13 @@
 
 #include "platform/path.h"
 
-namespace config {
+namespace private_file {
 namespace {
 
 constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 constexpr mode_t kOwnerOnlyFolder = S_IRWXU;
 // As many links as the kernel follows in one path before it gives ELOOP.
 constexpr int kMaxLinks = 40;
-
-StoreError error(StoreError::Kind kind) {
-  return {kind, {}};
-}
 
 bool write_all(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -52,7 +48,7 @@ bool in_place_may_work(int error) {
 }
 
 struct Failure {
-  StoreError error;
+  SaveError error;
   bool in_place_may_work;
 };
 
@@ -69,18 +65,18 @@ std::optional<Failure> write_temp_and_rename(const std::string& dir, const std::
   std::string name = file.substr(file.find_last_of('/') + 1);
   std::string temp = path::join(dir, "." + name + ".XXXXXX");
   int fd = mkostemp(temp.data(), O_CLOEXEC);  // created 0600
-  if (fd < 0) return Failure{error(StoreError::Kind::OpenFile), in_place_may_work(errno)};
-  auto fail = [&](StoreError::Kind kind) {
+  if (fd < 0) return Failure{SaveError::OpenFile, in_place_may_work(errno)};
+  auto fail = [&](SaveError kind) {
     ::close(fd);
     ::unlink(temp.c_str());
-    return Failure{error(kind), false};
+    return Failure{kind, false};
   };
-  if (fchmod(fd, kOwnerOnly) != 0) return fail(StoreError::Kind::SetPermissions);
-  if (!write_all(fd, text) || fsync(fd) != 0) return fail(StoreError::Kind::WriteFile);
+  if (fchmod(fd, kOwnerOnly) != 0) return fail(SaveError::SetPermissions);
+  if (!write_all(fd, text) || fsync(fd) != 0) return fail(SaveError::WriteFile);
   if (::close(fd) != 0 || std::rename(temp.c_str(), file.c_str()) != 0) {
     int cause = errno;
     ::unlink(temp.c_str());
-    return Failure{error(StoreError::Kind::WriteFile), in_place_may_work(cause)};
+    return Failure{SaveError::WriteFile, in_place_may_work(cause)};
   }
   sync_folder(dir);
   return std::nullopt;
@@ -88,33 +84,33 @@ std::optional<Failure> write_temp_and_rename(const std::string& dir, const std::
 
 // Rewrites the existing store; a failure after the truncation may leave it empty or partial,
 // the price of saving at all where no temporary file can be used.
-std::optional<StoreError> write_in_place(const std::string& file, std::string_view text) {
+std::optional<SaveError> write_in_place(const std::string& file, std::string_view text) {
   // Without O_CREAT: a store that is missing here could not be made either.
   int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return error(StoreError::Kind::OpenFile);
-  std::optional<StoreError> failed;
+  if (fd < 0) return SaveError::OpenFile;
+  std::optional<SaveError> failed;
   if (fchmod(fd, kOwnerOnly) != 0) {
-    failed = error(StoreError::Kind::SetPermissions);
+    failed = SaveError::SetPermissions;
   } else if (ftruncate(fd, 0) != 0 || !write_all(fd, text) || fsync(fd) != 0) {
-    failed = error(StoreError::Kind::WriteFile);
+    failed = SaveError::WriteFile;
   }
-  if (::close(fd) != 0 && !failed) failed = error(StoreError::Kind::WriteFile);
+  if (::close(fd) != 0 && !failed) failed = SaveError::WriteFile;
   return failed;
 }
 
 }  // namespace
 
-bool create_directories(const std::string& dir) {
+bool make_folders(const std::string& dir) {
   struct stat st;
   if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
   std::string parent = path::parent(dir);
-  if (!parent.empty() && parent != dir && !create_directories(parent)) return false;
+  if (!parent.empty() && parent != dir && !make_folders(parent)) return false;
   if (::mkdir(dir.c_str(), kOwnerOnlyFolder) != 0) return errno == EEXIST;  // made meanwhile
   // The umask may have taken bits the owner needs; the folder is ours, so put them back.
   return ::chmod(dir.c_str(), kOwnerOnlyFolder) == 0;
 }
 
-std::string store_target(const std::string& path) {
+std::string link_target(const std::string& path) {
   std::string target = path;
   for (int hops = 0; hops < kMaxLinks; ++hops) {
     struct stat st;
@@ -129,13 +125,13 @@ std::string store_target(const std::string& path) {
   return path;
 }
 
-std::optional<StoreError> put_store_text(const std::string& dir, const std::string& file,
-                                         std::string_view text) {
-  if (!store_may_be_written(file)) return error(StoreError::Kind::OpenFile);
+std::optional<SaveError> save(const std::string& dir, const std::string& file,
+                              std::string_view text) {
+  if (!store_may_be_written(file)) return SaveError::OpenFile;
   std::optional<Failure> failed = write_temp_and_rename(dir, file, text);
   if (!failed) return std::nullopt;
   if (failed->in_place_may_work) return write_in_place(file, text);
   return failed->error;
 }
 
-}  // namespace config
+}  // namespace private_file
