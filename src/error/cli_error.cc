@@ -23,9 +23,18 @@ constexpr Prefix kPrefixes[] = {
 
 }  // namespace
 
-std::string CliError::message() const {
+std::string_view CliError::prefix() const {
   for (const Prefix& p : kPrefixes) {
-    if (p.kind == kind_) return p.text + detail_;
+    if (p.kind == kind_) return p.text;
   }
-  return detail_;
+  return {};
+}
+
+std::string CliError::message() const {
+  std::string_view head = prefix();
+  std::string out;
+  out.reserve(head.size() + detail_->size());
+  out.append(head);
+  out.append(*detail_);
+  return out;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 // The one error type of the program. Wrapped library errors (HTTP, file system, ZIP, JSON)
 // are held as their display text; that text is all any caller ever shows.
@@ -21,12 +23,17 @@ class CliError {
 
   Kind kind() const { return kind_; }
   // The payload's own text (empty for NotAuthenticated).
-  const std::string& detail() const { return detail_; }
+  const std::string& detail() const { return *detail_; }
+  // The variant's prefix, the text that message() puts before the payload.
+  std::string_view prefix() const;
   // The user-facing message: the variant's prefix and the payload text, unstyled.
   std::string message() const;
 
  private:
-  CliError(Kind kind, std::string detail) : kind_(kind), detail_(std::move(detail)) {}
+  // Copies share the payload: an error may carry a whole reply body, and it is passed on
+  // by value on its way up.
+  CliError(Kind kind, std::string detail)
+      : kind_(kind), detail_(std::make_shared<const std::string>(std::move(detail))) {}
   Kind kind_;
-  std::string detail_;
+  std::shared_ptr<const std::string> detail_;
 };

@@ -22,7 +22,17 @@ TEST(CliError, MessagesCarryTheirPrefixAndThePayloadVerbatim) {
       {CliError::NotAuthenticated(), "Not authenticated. Run 'brivolt auth login' first"},
       {CliError::Other("x"), "x"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.error.message(), c.message);
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.error.message(), c.message);
+    EXPECT_EQ(std::string(c.error.prefix()) + c.error.detail(), c.message);
+  }
+}
+
+// An error may carry a whole reply body: passing it on by value must not copy that.
+TEST(CliError, CopiesShareTheirPayload) {
+  CliError error = CliError::Api(std::string(1 << 20, 'x'));
+  CliError copy = error;
+  EXPECT_EQ(copy.detail().data(), error.detail().data());
 }
 
 TEST(CliError, OsErrorTextNamesTheCode) {

@@ -35,12 +35,11 @@ bool may_begin_escape(const char* p) {
   return (below_blank | has_zero_byte(w ^ (kOnes * 0x7F)) | has_zero_byte(w ^ (kOnes * 0xC2))) != 0;
 }
 
-// Where the first character to escape starts, or npos when there is none. Service text
-// rarely holds one, so it is looked for eight bytes at a time, byte by byte only within
-// a word that might hold one.
-std::size_t first_escape(std::string_view text) {
+// Where the next character to escape starts at or after `i`, or npos when there is none.
+// Service text rarely holds one, so it is looked for eight bytes at a time, byte by byte
+// only within a word that might hold one.
+std::size_t next_escape(std::string_view text, std::size_t i) {
   char32_t code;
-  std::size_t i = 0;
   while (i < text.size()) {
     if (i + 8 <= text.size() && !may_begin_escape(text.data() + i)) {
       i += 8;
@@ -53,33 +52,50 @@ std::size_t first_escape(std::string_view text) {
   return std::string_view::npos;
 }
 
-// The text with its escapes, the first of which starts at `i`.
-std::string escape_from(std::string_view text, std::size_t i) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t plain = 0;  // start of the run not yet copied
-  while (i < text.size()) {
+// Calls visit(at, length, code) for each character to escape, in order.
+template <class Visit>
+void for_each_escape(std::string_view text, Visit visit) {
+  for (std::size_t i = next_escape(text, 0); i != std::string_view::npos;
+       i = next_escape(text, i)) {
     char32_t code;
     std::size_t len = escaped_at(text.substr(i), code);
-    if (len == 0) {
-      ++i;
-      continue;
-    }
-    out.append(text, plain, i - plain);
-    quote::append_escape(out, code);
+    visit(i, len, code);
     i += len;
-    plain = i;
   }
-  out.append(text, plain, std::string_view::npos);
-  return out;
+}
+
+// The length of the escape of the code: four bytes and one per hex digit.
+std::size_t escape_length(char32_t code) {
+  std::size_t digits = 1;
+  while (code >>= 4) ++digits;
+  return 4 + digits;
+}
+
+std::size_t escaped_size(std::string_view text) {
+  std::size_t size = text.size();
+  for_each_escape(text, [&](std::size_t, std::size_t len, char32_t code) {
+    size += escape_length(code) - len;
+  });
+  return size;
 }
 
 }  // namespace
 
+void append_service_text(std::string& out, std::string_view text) {
+  out.reserve(out.size() + escaped_size(text));
+  std::size_t plain = 0;  // start of the run not yet copied
+  for_each_escape(text, [&](std::size_t at, std::size_t len, char32_t code) {
+    out.append(text, plain, at - plain);
+    quote::append_escape(out, code);
+    plain = at + len;
+  });
+  out.append(text, plain, std::string_view::npos);
+}
+
 std::string service_text(std::string_view text) {
-  std::size_t start = first_escape(text);
-  if (start == std::string_view::npos) return std::string(text);
-  return escape_from(text, start);
+  std::string out;
+  append_service_text(out, text);
+  return out;
 }
 
 }  // namespace ui

@@ -12,4 +12,8 @@ namespace ui {
 // text is UTF-8 (reply text is decoded leniently first).
 std::string service_text(std::string_view text);
 
+// The same appended to `out`, which grows once, by exactly what the escaped text needs: a
+// message around a large reply body costs no more than the message.
+void append_service_text(std::string& out, std::string_view text);
+
 }  // namespace ui

@@ -48,3 +48,27 @@ TEST(ServiceText, FoundWhereverItFallsInALongText) {
             "a\tb\nc\xC2\xA0"
             "0123456789\\u{1b}");
 }
+
+// An error message around a large body: the escapes are written into the message, which
+// is allocated once, at its final size.
+TEST(ServiceText, AppendedIntoAMessageSizedAhead) {
+  const std::string prefix = "HTTP 500 Internal Server Error: ";
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string(100000, '\0'),
+       [] {
+         std::string shown;
+         for (int i = 0; i < 100000; ++i) shown += "\\u{0}";
+         return shown;
+       }()},
+      {std::string(100000, 'x') + "\x1b\xC2\x9B\n", std::string(100000, 'x') + "\\u{1b}\\u{9b}\n"},
+      {"", ""},
+  };
+  for (const auto& [raw, shown] : cases) {
+    std::string message = prefix;
+    ui::append_service_text(message, raw);
+    EXPECT_EQ(message, prefix + shown);
+    if (!raw.empty()) {
+      EXPECT_EQ(message.capacity(), message.size());
+    }
+  }
+}

@@ -3,6 +3,8 @@ import json
 import os
 import re
 import socket
+import threading
+import time
 
 import pytest
 
@@ -242,18 +244,57 @@ def test_import_of_an_empty_file_sends_empty_sql(cli, signed_in, tmp_path):
     assert keys_and_values(only_request(signed_in)) == [("schema_id", 1), ("sql_content", "")]
 
 
+# More than a pipe holds at once, so the writer has to wait for the reader.
+PIPED_SQL = ("-- " + "x" * 300000 + "\n" + SQL).encode()
+
+
+def _from_stdin(cli, tmp_path):
+    return cli.run("database", "import", "-s", "2", "-f", "/dev/stdin", input=PIPED_SQL)
+
+
+def _from_fifo(cli, tmp_path):
+    path = str(tmp_path / "pipe.sql")
+    os.mkfifo(path)
+
+    def write():
+        with open(path, "wb") as f:  # waits for the reader to open the pipe
+            for at in range(0, len(PIPED_SQL), 100000):
+                f.write(PIPED_SQL[at:at + 100000])
+                f.flush()
+                time.sleep(0.05)
+    writer = threading.Thread(target=write)
+    writer.start()
+    r = cli.run("database", "import", "-s", "2", "-f", path, timeout=20)
+    writer.join(5)
+    assert not writer.is_alive()
+    return r
+
+
+def _from_process_substitution(cli, tmp_path):
+    path = sql_file(tmp_path, PIPED_SQL)
+    return cli.run(argv=["bash", "-c", '"$0" database import -s 2 -f <(cat "$1")', cli.bin, path])
+
+
+@pytest.mark.parametrize("run", [_from_stdin, _from_fifo, _from_process_substitution])
+def test_import_reads_a_pipe_until_its_writer_closes(cli, signed_in, tmp_path, run):
+    r = run(cli, tmp_path)
+    assert (r.status, r.out, r.err) == (0, "✓ SQL imported to schema ID 2 - Version 2 (2 tables)\n", ""), r
+    assert keys_and_values(only_request(signed_in)) == [("schema_id", 2), ("sql_content", PIPED_SQL.decode())]
+
+
+def test_import_of_dev_null_sends_empty_sql(cli, signed_in):
+    r = cli.run("database", "import", "-s", "1", "-f", "/dev/null")
+    assert (r.status, r.out) == (1, ""), r
+    assert r.err == "\nError: API error: The sql content field is required.\n"
+    assert keys_and_values(only_request(signed_in)) == [("schema_id", 1), ("sql_content", "")]
+
+
 def test_import_shows_the_numbers_of_the_reply_not_its_message(cli, signed_in, tmp_path):
     signed_in.script("POST", "/database/import-sql", body={
         "success": False, "schema": {"id": 9, "name": "x", "version": 4294967295, "tables_count": 0},
         "message": "not shown"})
     r = cli.run("database", "import", "-s", "1", "-f", sql_file(tmp_path, b"x"))
     assert (r.status, r.out, r.err) == (0, "✓ SQL imported to schema ID 9 - Version 4294967295 (0 tables)\n", ""), r
-
-
-def _fifo(tmp_path):
-    path = str(tmp_path / "pipe.sql")
-    os.mkfifo(path)
-    return path
 
 
 def _huge(tmp_path):
@@ -268,7 +309,6 @@ def _huge(tmp_path):
     (lambda tmp: sql_file(tmp, b"caf\xe9"), "stream did not contain valid UTF-8"),
     (lambda tmp: sql_file(tmp, "\ufeffx".encode("utf-16")), "stream did not contain valid UTF-8"),
     (lambda tmp: str(tmp), "Is a directory (os error 21)"),
-    (_fifo, "not a regular file: a named pipe"),
     (_huge, "the file is too large to read into memory"),
 ])
 def test_import_reads_the_file_before_the_sign_in(cli, signed_out, tmp_path, make, error):

@@ -181,3 +181,22 @@ def test_control_character_in_the_address_is_a_builder_error(cli, standin, escap
     r = cli.run("auth", "whoami", env={"NO_COLOR": "1"})
     assert (r.status, r.err) == (1, "\nError: HTTP request failed: builder error\n"), r
     assert standin.requests == []
+
+
+# --- large replies -------------------------------------------------------------------------
+
+# Past what is reserved on a declared length (64 MiB), so that the buffer has to grow.
+LARGE_BODY = b"".join(b"%09d\n" % i for i in range((65 << 20) // 10 + 7))
+
+
+@pytest.mark.parametrize("declared", [True, False])
+def test_a_large_reply_arrives_whole_with_or_without_its_length(cli, declared):
+    length = b"Content-Length: %d\r\n" % len(LARGE_BODY) if declared else b""
+    server = RawServer(reply=b"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/plain\r\n"
+                             b"Connection: close\r\n" + length + b"\r\n" + LARGE_BODY)
+    try:
+        r = whoami(cli, f"http://127.0.0.1:{server.port}/cli")
+    finally:
+        server.close()
+    assert r.status == 1, r
+    assert r.err_bytes == b"\nError: API error: HTTP 500 Internal Server Error: " + LARGE_BODY + b"\n"

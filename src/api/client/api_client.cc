@@ -42,13 +42,15 @@ Result<HttpRequest> ApiClient::request(HttpMethod method, const std::string& pat
   return req;
 }
 
-Result<HttpRequest> ApiClient::post_json(const std::string& path, const std::string& body,
+Result<HttpRequest> ApiClient::post_json(const std::string& path, const api::RequestBody& body,
                                          Auth auth) const {
   Result<HttpRequest> req = request(HttpMethod::Post, path, auth);
   if (!req.ok()) return req;
+  Result<std::string> json = body.json();
+  if (!json.ok()) return std::move(json).take_error();
   req->headers.emplace_back("Content-Type", "application/json");
   req->has_body = true;
-  req->body = body;
+  req->body = std::move(json.value());
   return req;
 }
 

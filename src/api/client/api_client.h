@@ -6,6 +6,7 @@
 #include <string>
 
 #include "api/client/http_transport.h"
+#include "api/client/request_body.h"
 #include "api/json/value.h"
 #include "api/models/models.h"
 #include "config/config.h"
@@ -67,7 +68,8 @@ class ApiClient {
   enum class Auth { None, Bearer };
   // The request for api_url + path, with the bearer header when asked for.
   Result<HttpRequest> request(HttpMethod method, const std::string& path, Auth auth) const;
-  Result<HttpRequest> post_json(const std::string& path, const std::string& body,
+  // The body is written once, straight into the request.
+  Result<HttpRequest> post_json(const std::string& path, const api::RequestBody& body,
                                 Auth auth = Auth::Bearer) const;
   // Sends the request and applies the response rule for T.
   template <class T>

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -115,28 +117,54 @@ struct Transfer {
   const Library& api;
   CURL* easy;
   std::string body;
+  curl_off_t declared = -1;  // the reply's Content-Length, -1 when it gave none
   bool body_started = false;
   bool head_complete = false;
+  bool out_of_memory = false;
   long head_status = 0;
 };
 
-// A declared length sizes the buffer once, so a large archive is never copied as it grows.
-// The peer may promise more than it sends: a reservation it does not fill costs address
-// space, not memory (pages are touched only as the body arrives), and past the bound the
-// buffer grows as it fills.
-constexpr curl_off_t kMaxUpFront = curl_off_t{1} << 30;
+// A declared length sizes the buffer once, so that a large reply is not copied as it
+// grows. The peer may declare more than it sends, so no more than this is taken on its
+// word; past it the buffer doubles as bytes arrive, never beyond the declared length.
+constexpr std::size_t kMaxUpFront = std::size_t{64} << 20;
 
 void size_for_declared_length(Transfer& t) {
-  curl_off_t declared = -1;
-  if (t.api.getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) != CURLE_OK) return;
-  if (declared > 0) t.body.reserve(static_cast<std::size_t>(std::min(declared, kMaxUpFront)));
+  if (t.api.getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &t.declared) != CURLE_OK)
+    t.declared = -1;
+  if (t.declared > 0) t.body.reserve(std::min(static_cast<std::size_t>(t.declared), kMaxUpFront));
 }
 
+void append_body(Transfer& t, const char* data, std::size_t n) {
+  std::size_t needed = t.body.size() + n;
+  if (needed > t.body.capacity()) {
+    std::size_t next = std::max(needed, 2 * t.body.capacity());
+    if (t.declared > 0 && static_cast<std::size_t>(t.declared) >= needed)
+      next = std::min(next, static_cast<std::size_t>(t.declared));
+    // A new string of its own: reserve() would round the size up to twice the old one.
+    std::string grown;
+    grown.reserve(next);
+    grown.append(t.body);
+    t.body.swap(grown);
+  }
+  t.body.append(data, n);
+}
+
+// No exception may cross libcurl's C frames: a body that does not fit in memory stops the
+// transfer (a short count makes libcurl give up) and is reported after it.
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   Transfer* t = static_cast<Transfer*>(user);
-  if (!t->body_started) size_for_declared_length(*t);
-  t->body_started = true;
-  t->body.append(data, size * count);
+  try {
+    if (!t->body_started) size_for_declared_length(*t);
+    t->body_started = true;
+    append_body(*t, data, size * count);
+  } catch (const std::bad_alloc&) {
+    t->out_of_memory = true;
+    return 0;
+  } catch (const std::length_error&) {
+    t->out_of_memory = true;
+    return 0;
+  }
   return size * count;
 }
 
@@ -281,6 +309,8 @@ std::string CurlTransport::effective_url(const std::string& fallback) const {
 CliError CurlTransport::transfer_error(CURLcode code, const Transfer& transfer,
                                        const std::string& url) const {
   std::string at = effective_url(url);
+  if (transfer.out_of_memory)
+    return url_error("out of memory while receiving the response body", at);
   if (is_redirect_failure(code, at)) return url_error("error following redirect", at);
   bool in_body =
       transfer.body_started || code == CURLE_PARTIAL_FILE ||

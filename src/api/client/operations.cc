@@ -22,8 +22,9 @@ Result<T> ApiClient::exchange(Result<HttpRequest> request) {
 }
 
 Result<AuthResponse> ApiClient::login(const std::string& email, const std::string& password) {
-  std::string body = api::RequestBody().text("email", email).text("password", password).json();
-  return exchange<AuthResponse>(post_json("/auth/authorize", body, Auth::None));
+  return exchange<AuthResponse>(
+      post_json("/auth/authorize",
+                api::RequestBody().text("email", email).text("password", password), Auth::None));
 }
 
 Result<AuthResponse> ApiClient::whoami() {
@@ -45,9 +46,9 @@ Result<ProjectDetailResponse> ApiClient::get_project(std::uint64_t id) {
 
 Result<ProjectCreateResponse> ApiClient::create_project(
     const std::string& name, const std::optional<std::string>& description) {
-  std::string body =
-      api::RequestBody().text("name", name).optional_text("description", description).json();
-  return exchange<ProjectCreateResponse>(post_json("/projects", body));
+  return exchange<ProjectCreateResponse>(
+      post_json("/projects",
+                api::RequestBody().text("name", name).optional_text("description", description)));
 }
 
 Result<json::Value> ApiClient::delete_project(std::uint64_t id) {
@@ -64,23 +65,21 @@ Result<SchemaListResponse> ApiClient::list_schemas(std::uint64_t project_id) {
 Result<SchemaCreateResponse> ApiClient::create_schema(
     std::uint64_t project_id, const std::string& schema_name,
     const std::optional<std::string>& description) {
-  std::string body = api::RequestBody()
-                         .number("project_id", project_id)
-                         .text("schema_name", schema_name)
-                         .optional_text("description", description)
-                         .json();
-  return exchange<SchemaCreateResponse>(post_json("/database/create", body));
+  return exchange<SchemaCreateResponse>(
+      post_json("/database/create", api::RequestBody()
+                                        .number("project_id", project_id)
+                                        .text("schema_name", schema_name)
+                                        .optional_text("description", description)));
 }
 
 Result<SchemaImportResponse> ApiClient::import_sql(std::uint64_t schema_id,
                                                    const std::string& sql_content,
                                                    std::optional<std::uint32_t> schema_version) {
-  std::string body = api::RequestBody()
-                         .number("schema_id", schema_id)
-                         .text("sql_content", sql_content)
-                         .optional_number("schema_version", schema_version)
-                         .json();
-  return exchange<SchemaImportResponse>(post_json("/database/import-sql", body));
+  return exchange<SchemaImportResponse>(
+      post_json("/database/import-sql", api::RequestBody()
+                                            .number("schema_id", schema_id)
+                                            .text("sql_content", sql_content)
+                                            .optional_number("schema_version", schema_version)));
 }
 
 Result<SchemaStructureResponse> ApiClient::get_schema_structure(std::uint64_t schema_id) {
@@ -114,20 +113,20 @@ Result<TemplateDetailResponse> ApiClient::get_template(std::uint64_t id) {
 }
 
 Result<ApiResponse> ApiClient::link_template(std::uint64_t template_id, std::uint64_t project_id) {
-  std::string body = api::RequestBody().number("project_id", project_id).json();
-  return exchange<ApiResponse>(post_json(id_path("/templates/", template_id, "/link"), body));
+  return exchange<ApiResponse>(post_json(id_path("/templates/", template_id, "/link"),
+                                         api::RequestBody().number("project_id", project_id)));
 }
 
 Result<ApiResponse> ApiClient::unlink_template(std::uint64_t template_id,
                                                std::uint64_t project_id) {
-  std::string body = api::RequestBody().number("project_id", project_id).json();
-  return exchange<ApiResponse>(post_json(id_path("/templates/", template_id, "/unlink"), body));
+  return exchange<ApiResponse>(post_json(id_path("/templates/", template_id, "/unlink"),
+                                         api::RequestBody().number("project_id", project_id)));
 }
 
 Result<GenerateResponse> ApiClient::generate(std::uint64_t project_id, std::uint64_t template_id) {
-  std::string body =
-      api::RequestBody().number("project_id", project_id).number("template_id", template_id).json();
-  return exchange<GenerateResponse>(post_json("/generate", body));
+  return exchange<GenerateResponse>(post_json(
+      "/generate",
+      api::RequestBody().number("project_id", project_id).number("template_id", template_id)));
 }
 
 Result<FtpSettings> ApiClient::get_ftp_settings(std::uint64_t project_id) {

@@ -1,5 +1,8 @@
 #include "api/client/response_rule.h"
 
+#include <new>
+#include <string_view>
+
 #include "api/client/status_text.h"
 #include "api/client/truncate.h"
 #include "ui/service_text.h"
@@ -21,12 +24,22 @@ std::optional<std::string> service_message(const json::Value& value) {
   return taken->as_string();
 }
 
+// A head and the whole service text after it, escaped straight into one buffer sized
+// ahead. A text too large for the memory left is named by its size instead.
+CliError message_with_text(std::string head, std::string_view text) {
+  try {
+    ui::append_service_text(head, text);
+  } catch (const std::bad_alloc&) {
+    head += "(" + std::to_string(text.size()) + " bytes, too large to show in memory)";
+  }
+  return CliError::Api(std::move(head));
+}
+
 CliError status_failure(int status, const std::string& text) {
   json::Parsed<json::Value> parsed = json::parse_value(text);
-  if (!parsed.ok())
-    return CliError::Api("HTTP " + status_text(status) + ": " + ui::service_text(text));
+  if (!parsed.ok()) return message_with_text("HTTP " + status_text(status) + ": ", text);
   if (std::optional<std::string> message = service_message(parsed.value()))
-    return CliError::Api(ui::service_text(*message));
+    return message_with_text({}, *message);
   return CliError::Api("HTTP " + status_text(status));
 }
 
@@ -48,7 +61,7 @@ CliError parse_failure(const std::string& reader_error, std::string_view text) {
 }
 
 CliError download_failure(const std::string& text) {
-  return CliError::Api("Download failed: " + ui::service_text(text));
+  return message_with_text("Download failed: ", text);
 }
 
 }  // namespace api

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
-#include <optional>
 #include <stdexcept>
 
 #include "platform/os_error.h"
@@ -36,17 +35,8 @@ CliError system_error(int errnum) {
   return CliError::Io(os_error_text(errnum));
 }
 
-// A folder reads as the system's own "Is a directory"; anything else that is not a regular
-// file could block or never end, so it is refused by its kind.
-std::optional<CliError> refusal_of(const struct stat& st) {
-  if (S_ISREG(st.st_mode)) return std::nullopt;
-  if (S_ISDIR(st.st_mode)) return system_error(EISDIR);
-  if (S_ISFIFO(st.st_mode)) return CliError::Io("not a regular file: a named pipe");
-  if (S_ISSOCK(st.st_mode)) return CliError::Io("not a regular file: a socket");
-  return CliError::Io("not a regular file: a device");
-}
-
-// Reads to the end of the file, whatever size it claimed (files under /proc claim none).
+// Reads to the end of the file, whatever size it claimed (files under /proc claim none, a
+// pipe or a device none at all).
 Result<std::string> read_to_end(int fd, std::uint64_t size_hint, std::uint64_t limit) {
   std::string text;
   text.reserve(static_cast<std::size_t>(size_hint));
@@ -61,10 +51,16 @@ Result<std::string> read_to_end(int fd, std::uint64_t size_hint, std::uint64_t l
   }
 }
 
-Result<std::string> read_regular(int fd, const struct stat& st, std::uint64_t limit) {
-  if (static_cast<std::uint64_t>(st.st_size) > limit) return CliError::Io(kTooLarge);
+// A folder reads as the system's own "Is a directory"; anything else is read to its end, a
+// pipe until its writer closes it. Only a regular file's size tells what is coming.
+Result<std::string> read_open_file(int fd, std::uint64_t limit) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return system_error(errno);
+  if (S_ISDIR(st.st_mode)) return system_error(EISDIR);
+  std::uint64_t hint = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+  if (hint > limit) return CliError::Io(kTooLarge);
   try {
-    return read_to_end(fd, static_cast<std::uint64_t>(st.st_size), limit);
+    return read_to_end(fd, hint, limit);
   } catch (const std::bad_alloc&) {
     return CliError::Io(kTooLarge);
   } catch (const std::length_error&) {
@@ -81,14 +77,11 @@ std::uint64_t saturating_product(std::uint64_t a, std::uint64_t b) {
 }  // namespace
 
 Result<std::string> read_sql_file(const std::string& path, std::uint64_t memory_limit) {
-  // Non-blocking, so that opening a named pipe does not wait for its writer.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  // Opening a named pipe waits for its writer, as cat does.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return system_error(errno);
   FileDescriptor file(fd);
-  struct stat st;
-  if (fstat(file.get(), &st) != 0) return system_error(errno);
-  if (std::optional<CliError> refused = refusal_of(st)) return *refused;
-  Result<std::string> text = read_regular(file.get(), st, memory_limit);
+  Result<std::string> text = read_open_file(file.get(), memory_limit);
   if (text.ok() && !utf8::is_valid(*text)) {
     return CliError::Io("stream did not contain valid UTF-8");
   }

@@ -8,9 +8,10 @@
 namespace database {
 
 // The whole SQL file of an import, as UTF-8 text taken byte for byte (a byte-order mark
-// stays). Only a regular file is read: a folder, a named pipe or a device ends with
-// CliError::Io at once, without waiting for a writer; so does a file that is not UTF-8,
-// one that cannot be opened or read, and one larger than `memory_limit` bytes.
+// stays). Anything but a folder is read to its end: a named pipe or /dev/stdin until its
+// writer closes it, /dev/null as empty text. A folder ends with CliError::Io, as does a
+// file that is not UTF-8, one that cannot be opened or read, and one larger than
+// `memory_limit` bytes (or than what can be allocated).
 Result<std::string> read_sql_file(const std::string& path, std::uint64_t memory_limit);
 
 // The same within memory_limit() below.

@@ -6,10 +6,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace database {
 namespace {
@@ -74,9 +76,7 @@ TEST_F(SqlFile, TextThatIsNotUtf8IsRefused) {
   }
 }
 
-TEST_F(SqlFile, WhatIsNoRegularFileEndsAtOnce) {
-  std::string fifo = dir_ + "/pipe.sql";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+TEST_F(SqlFile, WhatCannotBeReadIsTheSystemsError) {
   std::string socket_path = dir_ + "/s.sql";
   int sock = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un addr{};
@@ -93,14 +93,39 @@ TEST_F(SqlFile, WhatIsNoRegularFileEndsAtOnce) {
       {dir_ + "/missing/x.sql", "No such file or directory (os error 2)"},
       {file("f", "x") + "/x.sql", "Not a directory (os error 20)"},
       {dir_, "Is a directory (os error 21)"},
-      {fifo, "not a regular file: a named pipe"},  // nobody writes: must not wait for one
       {socket_path, "No such device or address (os error 6)"},
-      {"/dev/zero", "not a regular file: a device"},  // would never end
   };
-  auto start = std::chrono::steady_clock::now();
   for (const Case& c : cases) EXPECT_EQ(outcome_of(read_sql_file(c.path)), c.error) << c.path;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   close(sock);
+}
+
+// A pipe says nothing of its size: it is read until its writer closes it, in pieces as the
+// writer sends them, and the memory limit holds for what arrives.
+TEST_F(SqlFile, NamedPipeIsReadUntilItsWriterCloses) {
+  std::string fifo = dir_ + "/pipe.sql";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string text = "CREATE TABLE t (id INT);\n" + std::string(200000, 'x');
+  std::thread writer([&] {
+    std::FILE* f = std::fopen(fifo.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    for (std::size_t at = 0; at < text.size(); at += 70000) {
+      std::fwrite(text.data() + at, 1, std::min<std::size_t>(70000, text.size() - at), f);
+      std::fflush(f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::fclose(f);
+  });
+  Result<std::string> read = read_sql_file(fifo);
+  writer.join();
+  ASSERT_TRUE(read.ok()) << read.error().message();
+  EXPECT_EQ(read.value(), text);
+}
+
+TEST_F(SqlFile, DevicesAreReadToTheirEnd) {
+  EXPECT_EQ(outcome_of(read_sql_file("/dev/null")), "read 0 bytes");
+  // /dev/zero never ends: only the memory limit stops it.
+  EXPECT_EQ(outcome_of(read_sql_file("/dev/zero", 1 << 20)),
+            "the file is too large to read into memory");
 }
 
 TEST_F(SqlFile, NoMoreThanTheMemoryAllows) {
