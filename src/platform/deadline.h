@@ -18,7 +18,6 @@ class Deadline {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(at_ - Clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
   }
-  bool passed() const { return Clock::now() >= at_; }
   // "30 seconds": the limit the deadline was set with, for the message that names it.
   std::string limit_text() const { return std::to_string(limit_ms_ / 1000) + " seconds"; }
 
