@@ -9,45 +9,26 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 
 #include "platform/os_error.h"
 
 namespace tcp {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::string seconds(int wait_ms) {
-  return std::to_string(wait_ms / 1000) + " seconds";
-}
-
-// Waits until `fd` is ready for `events`; false on a timeout, with errno set otherwise.
-Outcome<bool> wait_for(int fd, short events, int wait_ms) {
-  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    pollfd p{fd, events, 0};
-    int n = ::poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
-    if (n > 0) return true;
-    if (n == 0) return false;
-    if (errno != EINTR) return Failure{os_error_text(errno)};
-  }
-}
-
 void tune(int fd) {
   int one = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
-Outcome<Socket> connect_address(const sockaddr* address, socklen_t length, int wait_ms) {
+Outcome<Socket> connect_address(const sockaddr* address, socklen_t length,
+                                const Deadline& deadline) {
   Socket s(::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!s.is_open()) return Failure{os_error_text(errno)};
   if (::connect(s.fd(), address, length) != 0) {
     if (errno != EINPROGRESS) return Failure{os_error_text(errno)};
-    Outcome<bool> ready = wait_for(s.fd(), POLLOUT, wait_ms);
+    Outcome<bool> ready = wait_ready(s.fd(), POLLOUT, deadline);
     if (!ready.ok()) return Failure{ready.failure()};
-    if (!ready.value()) return Failure{"connection timed out after " + seconds(wait_ms)};
+    if (!ready.value()) return Failure{"connection timed out after " + deadline.limit_text()};
     int error = 0;
     socklen_t size = sizeof error;
     if (getsockopt(s.fd(), SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
@@ -62,7 +43,34 @@ std::string lookup_text(int code) {
   return std::string("failed to look up address information: ") + gai_strerror(code);
 }
 
+// Sends what the socket takes of the front of `data` and drops it from there, waiting for
+// room until the deadline when it takes nothing.
+Outcome<> send_some(const Socket& socket, std::string_view& data, const Deadline& deadline) {
+  for (;;) {
+    ssize_t n = ::send(socket.fd(), data.data(), data.size(), MSG_NOSIGNAL);
+    if (n > 0) {
+      data.remove_prefix(static_cast<std::size_t>(n));
+      return {};
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Failure{os_error_text(errno)};
+    Outcome<bool> ready = wait_ready(socket.fd(), POLLOUT, deadline);
+    if (!ready.ok()) return Failure{ready.failure()};
+    if (!ready.value()) return Failure{"the server took no data for " + deadline.limit_text()};
+  }
+}
+
 }  // namespace
+
+Outcome<bool> wait_ready(int fd, short events, const Deadline& deadline) {
+  for (;;) {
+    pollfd p{fd, events, 0};
+    int n = ::poll(&p, 1, deadline.remaining_ms());
+    if (n > 0) return true;
+    if (n == 0) return false;
+    if (errno != EINTR) return Failure{os_error_text(errno)};
+  }
+}
 
 Socket::Socket(Socket&& other) noexcept : fd_(other.fd_) {
   other.fd_ = -1;
@@ -86,7 +94,7 @@ void Socket::close() {
   fd_ = -1;
 }
 
-Outcome<Socket> connect(const std::string& host, std::uint16_t port, int wait_ms) {
+Outcome<Socket> connect(const std::string& host, std::uint16_t port, const Deadline& deadline) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -95,14 +103,14 @@ Outcome<Socket> connect(const std::string& host, std::uint16_t port, int wait_ms
   if (code != 0) return Failure{lookup_text(code)};
   Outcome<Socket> last = Failure{"no address to connect to"};
   for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
-    last = connect_address(a->ai_addr, a->ai_addrlen, wait_ms);
+    last = connect_address(a->ai_addr, a->ai_addrlen, deadline);
     if (last.ok()) break;
   }
   freeaddrinfo(found);
   return last;
 }
 
-Outcome<Socket> connect_to_peer(const Socket& other, std::uint16_t port, int wait_ms) {
+Outcome<Socket> connect_to_peer(const Socket& other, std::uint16_t port, const Deadline& deadline) {
   sockaddr_storage peer{};
   socklen_t length = sizeof peer;
   if (getpeername(other.fd(), reinterpret_cast<sockaddr*>(&peer), &length) != 0) {
@@ -115,34 +123,31 @@ Outcome<Socket> connect_to_peer(const Socket& other, std::uint16_t port, int wai
   } else {
     return Failure{"the connection has no network address"};
   }
-  return connect_address(reinterpret_cast<sockaddr*>(&peer), length, wait_ms);
+  return connect_address(reinterpret_cast<sockaddr*>(&peer), length, deadline);
 }
 
-Outcome<> send_all(const Socket& socket, std::string_view data, int wait_ms) {
-  while (!data.empty()) {
-    ssize_t n = ::send(socket.fd(), data.data(), data.size(), MSG_NOSIGNAL);
-    if (n > 0) {
-      data.remove_prefix(static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Failure{os_error_text(errno)};
-    Outcome<bool> ready = wait_for(socket.fd(), POLLOUT, wait_ms);
-    if (!ready.ok()) return Failure{ready.failure()};
-    if (!ready.value()) return Failure{"the server took no data for " + seconds(wait_ms)};
-  }
+Outcome<> send_all(const Socket& socket, std::string_view data, const Deadline& deadline) {
+  while (!data.empty()) BRIVOLT_PASS(send_some(socket, data, deadline));
   return {};
 }
 
-Outcome<std::size_t> receive(const Socket& socket, char* out, std::size_t size, int wait_ms) {
+Outcome<> stream_all(const Socket& socket, std::string_view data, int wait_ms) {
+  while (!data.empty()) BRIVOLT_PASS(send_some(socket, data, Deadline(wait_ms)));
+  return {};
+}
+
+Outcome<std::size_t> receive(const Socket& socket, char* out, std::size_t size,
+                             const Deadline& deadline) {
   for (;;) {
     ssize_t n = ::recv(socket.fd(), out, size, 0);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return Failure{os_error_text(errno)};
-    Outcome<bool> ready = wait_for(socket.fd(), POLLIN, wait_ms);
+    Outcome<bool> ready = wait_ready(socket.fd(), POLLIN, deadline);
     if (!ready.ok()) return Failure{ready.failure()};
-    if (!ready.value()) return Failure{"no reply from the server within " + seconds(wait_ms)};
+    if (!ready.value()) {
+      return Failure{"no reply from the server within " + deadline.limit_text()};
+    }
   }
 }
 

@@ -1,10 +1,12 @@
 """FTP servers for the deployment tests, all on 127.0.0.1: pyftpdlib (whose default type is
-ASCII, so a client that forgets TYPE I gets its line ends rewritten), and a server that
-accepts and then stays silent."""
+ASCII, so a client that forgets TYPE I gets its line ends rewritten), a server that accepts
+and then stays silent, one that says a little now and then and never finishes, and one that
+takes a file's data slowly or not at all."""
 import logging
 import os
 import socket
 import threading
+import time
 
 import pytest
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -123,19 +125,59 @@ def silent_server():
         server.stop()
 
 
+class DrippingServer(SilentServer):
+    """Accepts connections on 127.0.0.1 and sends each one `step` bytes of `text` (all of it
+    by default, over and over) every `every` seconds, never reaching the end of a reply."""
+
+    def __init__(self, text, every, step=None):
+        self.text, self.every, self.step = text, every, step or len(text)
+        self.stopped = threading.Event()
+        super().__init__()
+
+    def _accept(self):
+        while True:
+            try:
+                conn, _ = self.listener.accept()
+            except OSError:
+                return
+            self.accepted.append(conn)
+            threading.Thread(target=self._drip, args=(conn,), daemon=True).start()
+
+    def _drip(self, conn):
+        ahead = b""
+        while not self.stopped.wait(self.every):
+            while len(ahead) < self.step:
+                ahead += self.text
+            piece, ahead = ahead[:self.step], ahead[self.step:]
+            try:
+                conn.sendall(piece)
+            except OSError:
+                return
+
+    def stop(self):
+        self.stopped.set()
+        super().stop()
+
+
 class StallingFtpServer:
     """Speaks just enough FTP to reach a STOR, then reads nothing from the data connection
-    and says nothing more: a transfer that never drains."""
+    and says nothing more: a transfer that never drains. With `slow_for` seconds it reads
+    the data a little at a time for that long instead, then the rest at once, and ends the
+    transfer with 226: a transfer that keeps moving, slowly."""
 
-    def __init__(self):
+    def __init__(self, slow_for=None):
+        self.slow_for = slow_for
         self.listener = socket.socket()
         self.listener.bind(("127.0.0.1", 0))
         self.listener.listen(4)
         self.port = self.listener.getsockname()[1]
         self.data = socket.socket()
+        # Small buffers, so that the client's writes wait on the slow reads.
+        self.data.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 64 * 1024)
         self.data.bind(("127.0.0.1", 0))
         self.data.listen(4)
         self.held = []
+        self.received = 0
         self.thread = threading.Thread(target=self._serve, daemon=True)
         self.thread.start()
 
@@ -146,16 +188,35 @@ class StallingFtpServer:
             return
         self.held.append(conn)
         replies = {"USER": "331 password", "PASS": "230 in", "TYPE": "200 binary",
-                   "CWD": "250 ok", "PASV": "227 Entering Passive Mode (127,0,0,1,%d,%d)" % (
+                   "CWD": "250 ok", "QUIT": "221 bye",
+                   "PASV": "227 Entering Passive Mode (127,0,0,1,%d,%d)" % (
                        self.data.getsockname()[1] // 256, self.data.getsockname()[1] % 256)}
         conn.sendall(b"220 hello\r\n")
-        for line in conn.makefile("rb"):
-            verb = line.split(b" ", 1)[0].strip().decode().upper()
-            if verb == "STOR":
-                conn.sendall(b"150 go ahead\r\n")
-                self.held.append(self.data.accept()[0])
+        try:
+            for line in conn.makefile("rb"):
+                verb = line.split(b" ", 1)[0].strip().decode().upper()
+                if verb == "STOR":
+                    conn.sendall(b"150 go ahead\r\n")
+                    self.held.append(self.data.accept()[0])
+                    if self.slow_for is None:
+                        return
+                    self._drain(self.held[-1])
+                    conn.sendall(b"226 stored\r\n")
+                    continue
+                conn.sendall((replies.get(verb, "502 no") + "\r\n").encode())
+        except OSError:
+            return
+
+    def _drain(self, conn):
+        slow_until = time.monotonic() + self.slow_for
+        while True:
+            slow = time.monotonic() < slow_until
+            got = conn.recv(16 * 1024 if slow else 1024 * 1024)
+            if not got:
                 return
-            conn.sendall((replies.get(verb, "502 no") + "\r\n").encode())
+            self.received += len(got)
+            if slow:
+                time.sleep(0.05)
 
     def stop(self):
         for s in [self.listener, self.data, *self.held]:

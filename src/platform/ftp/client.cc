@@ -26,20 +26,22 @@ Outcome<Client> Client::connect(const std::string& host, std::uint16_t port) {
   Outcome<tcp::Socket> socket = tcp::connect(host, port);
   if (!socket.ok()) return connection_error(socket.failure());
   Client client(std::move(socket).value());
-  Outcome<Reply> greeting = client.read_reply();
-  if (greeting.ok() && greeting->code == 120) greeting = client.read_reply();
+  // One deadline for the whole greeting, a "ready soon" included.
+  Deadline deadline(tcp::kWaitMs);
+  Outcome<Reply> greeting = client.read_reply(deadline);
+  if (greeting.ok() && greeting->code == 120) greeting = client.read_reply(deadline);
   if (!greeting.ok()) return Failure{greeting.failure()};
   if (greeting->code != 220) return invalid(greeting.value());
   return client;
 }
 
-Outcome<Reply> Client::read_reply(int wait_ms) {
+Outcome<Reply> Client::read_reply(const Deadline& deadline) {
   char chunk[4096];
   for (;;) {
     Outcome<std::optional<Reply>> next = replies_.next();
     if (!next.ok()) return Failure{next.failure()};
     if (next.value()) return std::move(*next.value());
-    Outcome<std::size_t> got = tcp::receive(control_, chunk, sizeof chunk, wait_ms);
+    Outcome<std::size_t> got = tcp::receive(control_, chunk, sizeof chunk, deadline);
     if (!got.ok()) return connection_error(got.failure());
     if (got.value() == 0) return connection_error("the server closed the connection");
     replies_.feed(std::string_view(chunk, got.value()));
@@ -53,9 +55,10 @@ Outcome<Reply> Client::command(std::string_view verb, std::string_view argument)
   std::string line(verb);
   if (!argument.empty()) line.append(" ").append(argument);
   line += "\r\n";
-  Outcome<> sent = tcp::send_all(control_, line);
+  Deadline deadline(tcp::kWaitMs);
+  Outcome<> sent = tcp::send_all(control_, line, deadline);
   if (!sent.ok()) return connection_error(sent.failure());
-  return read_reply();
+  return read_reply(deadline);
 }
 
 Outcome<Reply> Client::awaited(Outcome<Reply> reply, std::initializer_list<int> codes) {
@@ -117,15 +120,16 @@ Outcome<> Client::store(const std::string& path, std::string_view data) {
   Outcome<tcp::Socket> channel = open_passive();
   if (!channel.ok()) return Failure{channel.failure()};
   BRIVOLT_PASS(expect("STOR", path, {125, 150}));
-  Outcome<> sent = tcp::send_all(channel.value(), data);
+  Outcome<> sent = tcp::stream_all(channel.value(), data);
   channel->close();
   if (!sent.ok()) return connection_error(sent.failure());
-  BRIVOLT_PASS(awaited(read_reply(), {226, 250}));
+  BRIVOLT_PASS(awaited(read_reply(Deadline(tcp::kWaitMs)), {226, 250}));
   return {};
 }
 
 void Client::quit() {
-  if (tcp::send_all(control_, "QUIT\r\n", kQuitWaitMs).ok()) (void)read_reply(kQuitWaitMs);
+  Deadline deadline(kQuitWaitMs);
+  if (tcp::send_all(control_, "QUIT\r\n", deadline).ok()) (void)read_reply(deadline);
   control_.close();
 }
 

@@ -10,8 +10,10 @@
 #include "platform/tcp.h"
 
 // A client for plain FTP: one control connection, and a passive data connection for each
-// file stored. Failures read "Connection error: {}" for the transport and "Invalid response:
-// [code] {reply}" for a reply other than the one expected.
+// file stored. Connecting, the greeting and each command with its reply have 30 seconds
+// each; a file's data goes on as long as the server keeps taking it. Failures read "Connection
+// error: {}" for the transport and "Invalid response: [code] {reply}" for a reply other than the
+// one expected.
 namespace ftpc {
 
 class Client {
@@ -34,7 +36,8 @@ class Client {
 
  private:
   explicit Client(tcp::Socket control) : control_(std::move(control)) {}
-  Outcome<Reply> read_reply(int wait_ms = tcp::kWaitMs);
+  // The next reply, whole by the deadline, however many lines it has.
+  Outcome<Reply> read_reply(const Deadline& deadline);
   Outcome<Reply> command(std::string_view verb, std::string_view argument = {});
   Outcome<Reply> expect(std::string_view verb, std::string_view argument,
                         std::initializer_list<int> codes);

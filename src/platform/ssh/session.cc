@@ -1,6 +1,35 @@
 #include "platform/ssh/session.h"
 
+#include <poll.h>
+
+#include "platform/tcp.h"
+
 namespace ssh {
+namespace {
+
+// While it lives, the session's calls return LIBSSH2_ERROR_EAGAIN instead of waiting, so that
+// the waiting is done against the step's deadline.
+class NonBlocking {
+ public:
+  NonBlocking(const Api& api, LIBSSH2_SESSION* session)
+      : api_(api), session_(session), was_(api.get_blocking(session)) {
+    api_.set_blocking(session_, 0);
+  }
+  ~NonBlocking() { api_.set_blocking(session_, was_); }
+  NonBlocking(const NonBlocking&) = delete;
+  NonBlocking& operator=(const NonBlocking&) = delete;
+
+ private:
+  const Api& api_;
+  LIBSSH2_SESSION* session_;
+  int was_;
+};
+
+}  // namespace
+
+std::string timed_out_text() {
+  return "[Session(" + std::to_string(LIBSSH2_ERROR_TIMEOUT) + ")] Timed out waiting on socket";
+}
 
 Outcome<Session> Session::create(const Library& library) {
   const Api& api = library.api();
@@ -35,10 +64,33 @@ Outcome<> Session::prefer_host_keys(const std::string& methods) {
   return {};
 }
 
+template <class Call>
+Outcome<> Session::step(Call call) {
+  Deadline deadline(static_cast<int>(kWaitMs));
+  NonBlocking nonblocking(*api_, session_);
+  for (;;) {
+    int rc = call();
+    if (rc == 0) return {};
+    if (rc != LIBSSH2_ERROR_EAGAIN) return Failure{error_text()};
+    Outcome<bool> ready = wait_for_socket(deadline);
+    if (!ready.ok()) return Failure{ready.failure()};
+    if (!ready.value()) return Failure{timed_out_text()};
+  }
+}
+
+// Waits until the socket can go the way libssh2 last wanted.
+Outcome<bool> Session::wait_for_socket(const Deadline& deadline) {
+  int directions = api_->block_directions(session_);
+  short events = 0;
+  if (directions & LIBSSH2_SESSION_BLOCK_INBOUND) events |= POLLIN;
+  if (directions & LIBSSH2_SESSION_BLOCK_OUTBOUND) events |= POLLOUT;
+  return tcp::wait_ready(socket_, events != 0 ? events : POLLIN, deadline);
+}
+
 Outcome<> Session::handshake(int socket) {
-  if (api_->handshake(session_, socket) != 0) return Failure{error_text()};
-  connected_ = true;
   socket_ = socket;
+  BRIVOLT_PASS(step([&] { return api_->handshake(session_, socket); }));
+  connected_ = true;
   return {};
 }
 
@@ -51,11 +103,11 @@ Outcome<HostKey> Session::host_key() {
 }
 
 Outcome<> Session::authenticate(const std::string& user, const std::string& password) {
-  int rc =
-      api_->userauth_password(session_, user.data(), static_cast<unsigned>(user.size()),
-                              password.data(), static_cast<unsigned>(password.size()), nullptr);
-  if (rc != 0) return Failure{error_text()};
-  return {};
+  return step([&] {
+    return api_->userauth_password(session_, user.data(), static_cast<unsigned>(user.size()),
+                                   password.data(), static_cast<unsigned>(password.size()),
+                                   nullptr);
+  });
 }
 
 bool Session::authenticated() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/deadline.h"
 #include "platform/outcome.h"
 #include "platform/ssh/library.h"
 
@@ -18,8 +19,13 @@ struct HostKey {
 // "[Session(code)] message" for the last failure of a session.
 std::string session_error_text(const Api& api, LIBSSH2_SESSION* session);
 
-// One SSH session in blocking mode, every wait limited to 30 seconds, compression off.
-// Failures read "[Session(code)] message" with libssh2's last error.
+// "[Session(-9)] Timed out waiting on socket": a step whose deadline passed.
+std::string timed_out_text();
+
+// One SSH session, compression off. The handshake and the authentication are steps of 30
+// seconds each in all, however the server spreads its bytes; the calls that other layers
+// make in blocking mode keep libssh2's own limit of 30 seconds a call. Failures read
+// "[Session(code)] message" with libssh2's last error.
 class Session {
  public:
   static Outcome<Session> create(const Library& library);
@@ -47,6 +53,12 @@ class Session {
 
  private:
   Session(const Api& api, LIBSSH2_SESSION* session) : api_(&api), session_(session) {}
+  // Repeats `call` (a libssh2 call returning 0 or an error code) while it would block,
+  // waiting on the socket meanwhile, until it is done or the step's deadline has passed.
+  template <class Call>
+  Outcome<> step(Call call);
+  Outcome<bool> wait_for_socket(const Deadline& deadline);
+
   const Api* api_;
   LIBSSH2_SESSION* session_;
   bool connected_ = false;
