@@ -42,7 +42,9 @@ void report(const CliError& error) {
   ui::Style red_bold;
   red_bold.bold = true;
   red_bold.color = ui::Color::Red;
-  ui::write_err("\n" + ui::paint("Error:", red_bold) + " " + error.message() + "\n");
+  std::string head = "\n" + ui::paint("Error:", red_bold) + " ";
+  head += error.prefix();
+  ui::write_err_pieces({head, error.detail(), "\n"});
 }
 
 // What a shell reports for a program ended by a closed pipe, so that `set -o pipefail`

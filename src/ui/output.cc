@@ -42,6 +42,12 @@ void write_err(std::string_view text) {
   write_to(stderr, text);
 }
 
+void write_err_pieces(std::initializer_list<std::string_view> pieces) {
+  flockfile(stderr);  // recursive: the pieces stay one text
+  for (std::string_view piece : pieces) write_to(stderr, piece);
+  funlockfile(stderr);
+}
+
 int stdout_failure() {
   write_out({});
   return first_stdout_error.load();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <string_view>
 
 namespace ui {
@@ -13,6 +14,8 @@ namespace ui {
 // exit status. A failed write to standard error is dropped: nothing is left to tell it on.
 void write_out(std::string_view text);
 void write_err(std::string_view text);
+// Pieces written as one text, without joining them first: a report may hold a whole reply.
+void write_err_pieces(std::initializer_list<std::string_view> pieces);
 
 // Flushes standard output; the errno of its first failed write, or 0 when all went out.
 int stdout_failure();

@@ -68,13 +68,13 @@ def test_an_error_body_too_large_for_its_message_is_named_by_its_size(cli, serve
 
 
 def test_an_error_body_that_fits_is_shown_whole(cli, server):
-    body = b"\0\x1b" * (2 << 20)
+    body = b"\0\x1b" * (10 << 20)
     url = server(raw_reply("500 Internal Server Error", body))
     write_config(cli, url, token=TOKEN)
     r = run_limited(cli, "auth", "whoami")
     assert (r.status, r.out) == (1, ""), r
     assert r.err_bytes == (b"\nError: API error: HTTP 500 Internal Server Error: " +
-                           b"\\u{0}\\u{1b}" * (2 << 20) + b"\n")
+                           b"\\u{0}\\u{1b}" * (10 << 20) + b"\n")
 
 
 def test_an_sql_file_that_leaves_no_room_for_the_request_body(cli, server, tmp_path):
