@@ -318,6 +318,7 @@ TEST(ArchiveEntries, AnLzmaStreamEndsAtItsMarkerWhenFlaggedElseAtTheDeclaredSize
     std::string result;
   } cases[] = {
       {lzma(kMarker), data},
+      {TestEntry("a", "", 14).with_flags(kMarker), ""},
       {lzma(kMarker).with_size(1000).with_crc(testing::crc_of(prefix)),
        "read: i/o error: Entry data is longer than its declared size"},
       {lzma(0).with_size(1000).with_crc(testing::crc_of(prefix)), prefix},
