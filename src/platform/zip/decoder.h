@@ -32,7 +32,8 @@ std::unique_ptr<Decoder> make_deflate(std::string_view data, std::uint64_t size)
 std::unique_ptr<Decoder> make_deflate64(std::string_view data, std::uint64_t size);
 std::unique_ptr<Decoder> make_bzip2(std::string_view data, std::uint64_t size);
 std::unique_ptr<Decoder> make_lzma(std::string_view data, std::uint64_t size);
-// LZMA whose stream ends with its end marker, not at `size`: data past it stays readable.
+// LZMA that decodes on to its end marker whatever `size` says, so that data beyond the
+// declared size is seen as such.
 std::unique_ptr<Decoder> make_lzma_with_marker(std::string_view data, std::uint64_t size);
 std::unique_ptr<Decoder> make_zstd(std::string_view data, std::uint64_t size);
 std::unique_ptr<Decoder> make_xz(std::string_view data, std::uint64_t size);
