@@ -100,7 +100,7 @@ Outcome<std::unique_ptr<EntryReader>> Archive::open_entry(std::size_t index) con
   const detail::Entry& entry = state_->directory.entries[index];
   if ((entry.flags & (kEncryptedFlag | kStrongEncryptionFlag)) || entry.info.method == kAesMethod)
     return detail::unsupported("Password required to decrypt file");
-  detail::DecoderFactory make = detail::decoder_for(entry.info.method);
+  detail::DecoderFactory make = detail::decoder_for(entry.info.method, entry.flags);
   if (make == nullptr) return detail::unsupported("Compression method not supported");
   Outcome<std::string_view> data = detail::entry_data(state_->bytes, state_->directory, entry);
   if (const Error* error = std::get_if<Error>(&data)) return *error;

@@ -37,7 +37,9 @@ struct EntryInfo {
 
 class Archive {
  public:
-  // Reads the central directory. Bytes without an end record: Invalid "Could not find EOCD".
+  // Reads the central directory. Bytes without an end record: Invalid "Could not find EOCD";
+  // entries that share bytes (local header through data): Invalid "Entry data overlaps
+  // another entry", so that nothing of such an archive is read.
   static Outcome<Archive> open(std::string_view bytes);
 
   std::size_t size() const;

@@ -161,6 +161,59 @@ TEST(ArchiveOpen, AZip64MarkerWithoutItsFieldIsInvalid) {
             "invalid Zip archive: Invalid Zip64 extra field");
 }
 
+// The first central header's compressed size, one more than its data: with the sizes after
+// the data, only the central directory says where the data ends.
+const TestEntry described = TestEntry("a.txt", "hello").with_flags(1u << 3);
+
+std::string first_data_one_byte_longer(std::string bytes, std::size_t central_headers) {
+  std::size_t at = bytes.size() - 22 - central_headers + 20;
+  bytes[at] = static_cast<char>(bytes[at] + 1);
+  return bytes;
+}
+
+TEST(ArchiveOpen, EntriesThatShareBytesAreInvalid) {
+  TestEntry inner("b.txt", "inner");
+  // b's local header and data are a's stored data, 30 + 5 bytes into the archive.
+  TestEntry outer("a.txt", testing::local_record(inner) + "tail");
+  const std::string overlap = "invalid Zip archive: Entry data overlaps another entry";
+  struct {
+    std::string bytes;
+    const char* what;
+  } cases[] = {
+      {build({{"a.txt", "hello", 8}, TestEntry("a.txt", "hello", 8).at(0)}), "one header twice"},
+      {build({{"e", ""}, {"x", "1"}, TestEntry("e", "").at(0)}), "an empty entry's header twice"},
+      {build({outer, TestEntry(inner).at(35)}), "a header inside another entry's data"},
+      {build({TestEntry(inner).at(35), outer}), "the same, listed first"},
+      {first_data_one_byte_longer(build({described, {"b.txt", "world"}}), 2 * 51),
+       "data running into the next header"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(open_error(c.bytes), overlap) << c.what;
+}
+
+TEST(ArchiveOpen, EntriesSideBySideOpenWhateverTheirKindOrOrder) {
+  std::string data = sample(3000, 100);
+  std::vector<TestEntry> entries = {
+      {"dir/", ""},
+      {"empty.txt", ""},
+      TestEntry("described.txt", data, 8).with_flags(1u << 3),
+      TestEntry("big.txt", data, 8).with_zip64(),
+      {"last", "x"},
+  };
+  std::string bytes = build(entries, testing::Options().with_zip64_end());
+  EXPECT_EQ(opened(bytes).size(), entries.size());
+  // Listed in another order than their headers lie: the central headers of "x" and "y" swapped.
+  std::string swapped = build({{"x", "first"}, {"y", "second"}});
+  std::size_t central = swapped.size() - 22 - 2 * 47;
+  swapped = swapped.substr(0, central) + swapped.substr(central + 47, 47) +
+            swapped.substr(central, 47) + swapped.substr(central + 2 * 47);
+  Archive archive = opened(swapped);
+  ASSERT_EQ(archive.size(), 2u);
+  EXPECT_EQ(archive.info(0).name, "y");
+  EXPECT_EQ(read_entry(archive, 0), "second");
+  // The archive that overlaps above once its size is one byte shorter.
+  EXPECT_EQ(read_entry(opened(build({described, {"b.txt", "world"}})), 1), "world");
+}
+
 std::string unicode_path_field(std::uint32_t crc, const std::string& name) {
   std::string field;
   testing::put16(field, 0x7075);
@@ -247,6 +300,32 @@ TEST(ArchiveEntries, DataIsCheckedAgainstTheDirectory) {
       {TestEntry("a", data, 8).with_compressed("\xff\xff\xff\xff"),
        "read: i/o error: Invalid deflate data: invalid block type"},
       {TestEntry("a", data, 8).with_flags(1u << 3), data},
+  };
+  for (const auto& c : cases) {
+    std::string result = read_only(c.entry);
+    EXPECT_EQ(result == data ? "the data" : result, c.result == data ? "the data" : c.result);
+  }
+}
+
+TEST(ArchiveEntries, AnLzmaStreamEndsAtItsMarkerWhenFlaggedElseAtTheDeclaredSize) {
+  constexpr std::uint16_t kMarker = 1u << 1;
+  std::string data = sample(100000, 0);
+  std::string prefix = data.substr(0, 1000);
+  std::string whole = testing::compressed(14, data);
+  auto lzma = [&](std::uint16_t flags) { return TestEntry("a", data, 14).with_flags(flags); };
+  struct {
+    TestEntry entry;
+    std::string result;
+  } cases[] = {
+      {lzma(kMarker), data},
+      {TestEntry("a", "", 14).with_flags(kMarker), ""},
+      {lzma(kMarker).with_size(1000).with_crc(testing::crc_of(prefix)),
+       "read: i/o error: Entry data is longer than its declared size"},
+      {lzma(0).with_size(1000).with_crc(testing::crc_of(prefix)), prefix},
+      {lzma(kMarker).with_size(data.size() + 1),
+       "read: i/o error: Entry data is shorter than its declared size"},
+      {lzma(kMarker).with_compressed(whole.substr(0, whole.size() - 6)),
+       "read: i/o error: Unexpected end of compressed data"},
   };
   for (const auto& c : cases) {
     std::string result = read_only(c.entry);

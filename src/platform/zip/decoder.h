@@ -23,14 +23,18 @@ class Decoder {
 // for windows and dictionaries, and the end of an LZMA stream without an end marker.
 using DecoderFactory = std::unique_ptr<Decoder> (*)(std::string_view data, std::uint64_t size);
 
-// The factory of a compression method, nullptr for a method the reader lacks.
-DecoderFactory decoder_for(std::uint16_t method);
+// The factory of a compression method, nullptr for a method the reader lacks. `flags` are
+// the entry's general-purpose flags: they tell whether an LZMA stream has an end marker.
+DecoderFactory decoder_for(std::uint16_t method, std::uint16_t flags);
 
 std::unique_ptr<Decoder> make_stored(std::string_view data, std::uint64_t size);
 std::unique_ptr<Decoder> make_deflate(std::string_view data, std::uint64_t size);
 std::unique_ptr<Decoder> make_deflate64(std::string_view data, std::uint64_t size);
 std::unique_ptr<Decoder> make_bzip2(std::string_view data, std::uint64_t size);
 std::unique_ptr<Decoder> make_lzma(std::string_view data, std::uint64_t size);
+// LZMA that decodes on to its end marker whatever `size` says, so that data beyond the
+// declared size is seen as such.
+std::unique_ptr<Decoder> make_lzma_with_marker(std::string_view data, std::uint64_t size);
 std::unique_ptr<Decoder> make_zstd(std::string_view data, std::uint64_t size);
 std::unique_ptr<Decoder> make_xz(std::string_view data, std::uint64_t size);
 

@@ -1,5 +1,6 @@
 #include "platform/zip/directory.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/zip/bytes.h"
@@ -24,6 +25,7 @@ constexpr std::uint32_t kZip64Marker = 0xFFFFFFFF;
 constexpr std::uint16_t kZip64Field = 0x0001;
 constexpr std::uint16_t kDescriptorFlag = 1u << 3;
 constexpr const char* kMultiDisk = "Archives spanning several disks are not supported";
+constexpr const char* kOverlap = "Entry data overlaps another entry";
 
 struct End {
   std::uint64_t entries;
@@ -113,12 +115,8 @@ bool agrees(std::string_view local, const Entry& entry) {
          same(le32(local, 22), entry.info.uncompressed_size);
 }
 
-}  // namespace
-
-Outcome<Directory> read_directory(std::string_view bytes) {
-  Outcome<End> found = read_end(bytes);
-  if (const Error* error = std::get_if<Error>(&found)) return *error;
-  const End& end = std::get<End>(found);
+// The central headers that the end record announces, in their order.
+Outcome<Directory> read_entries(std::string_view bytes, const End& end) {
   if (!fits(end.directory_offset, end.directory_size, end.records_start))
     return invalid("Central directory lies outside the archive");
   // Every header takes at least its fixed part: a count beyond that is a lie.
@@ -133,6 +131,47 @@ Outcome<Directory> read_directory(std::string_view bytes) {
     if (const Error* error = std::get_if<Error>(&entry)) return *error;
     out.entries.push_back(std::move(std::get<Entry>(entry)));
   }
+  return out;
+}
+
+struct Span {
+  std::uint64_t start;
+  std::uint64_t end;
+};
+
+// An entry's bytes from its local header through its compressed data. An entry whose local
+// header cannot be read has none: it fails when opened and gives no data.
+std::optional<Span> span_of(std::string_view bytes, const Directory& directory,
+                            const Entry& entry) {
+  Outcome<std::string_view> data = entry_data(bytes, directory, entry);
+  const std::string_view* found = std::get_if<std::string_view>(&data);
+  if (found == nullptr) return std::nullopt;
+  auto data_start = static_cast<std::uint64_t>(found->data() - bytes.data());
+  return Span{entry.local_offset, data_start + found->size()};
+}
+
+// Entries that share bytes let a small archive give the same data again and again. Sorted
+// by start, any two that overlap leave a pair of neighbours that do.
+bool overlaps(std::string_view bytes, const Directory& directory) {
+  std::vector<Span> spans;
+  spans.reserve(directory.entries.size());
+  for (const Entry& entry : directory.entries)
+    if (std::optional<Span> span = span_of(bytes, directory, entry)) spans.push_back(*span);
+  std::sort(spans.begin(), spans.end(),
+            [](const Span& a, const Span& b) { return a.start < b.start; });
+  for (std::size_t i = 1; i < spans.size(); ++i)
+    if (spans[i].start < spans[i - 1].end) return true;
+  return false;
+}
+
+}  // namespace
+
+Outcome<Directory> read_directory(std::string_view bytes) {
+  Outcome<End> end = read_end(bytes);
+  if (const Error* error = std::get_if<Error>(&end)) return *error;
+  Outcome<Directory> out = read_entries(bytes, std::get<End>(end));
+  const Directory* directory = std::get_if<Directory>(&out);
+  if (directory != nullptr && overlaps(bytes, *directory)) return invalid(kOverlap);
   return out;
 }
 

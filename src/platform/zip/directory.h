@@ -23,6 +23,7 @@ struct Directory {
   std::uint64_t data_end = 0;
 };
 
+// Invalid when two entries share bytes, from one's local header through its data.
 Outcome<Directory> read_directory(std::string_view bytes);
 
 // The compressed data of an entry, after a local header that agrees with the central one.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/zip/bytes.h"
 #include "platform/zip/decoder.h"
@@ -32,17 +33,29 @@ lzma_ret start_raw(lzma_stream* stream, std::string_view properties, std::uint64
   return status;
 }
 
-}  // namespace
-
-std::unique_ptr<Decoder> make_lzma(std::string_view data, std::uint64_t size) {
+// `end`: the output size where the stream stops, none when it stops at its end marker.
+std::unique_ptr<Decoder> make(std::string_view data, std::uint64_t size,
+                              std::optional<std::uint64_t> end) {
   std::string_view stream =
       data.size() >= kHeader + kProperties ? data.substr(kHeader + kProperties) : "";
-  auto decoder = std::make_unique<LzmaStream>(stream, "LZMA", size);
+  auto decoder = std::make_unique<LzmaStream>(stream, "LZMA", end);
   if (data.size() < kHeader + kProperties || le16(data, 2) != kProperties)
     decoder->fail("Invalid LZMA header");
   else
     decoder->start(start_raw(decoder->stream(), data.substr(kHeader, kProperties), size));
   return decoder;
+}
+
+}  // namespace
+
+std::unique_ptr<Decoder> make_lzma(std::string_view data, std::uint64_t size) {
+  return make(data, size, size);
+}
+
+// Without a limit the stream runs to its marker: past the declared size, the checked
+// reader sees the bytes after it and reports them.
+std::unique_ptr<Decoder> make_lzma_with_marker(std::string_view data, std::uint64_t size) {
+  return make(data, size, std::nullopt);
 }
 
 }  // namespace zip::detail

@@ -2,7 +2,9 @@
 
 namespace zip::detail {
 
-DecoderFactory decoder_for(std::uint16_t method) {
+DecoderFactory decoder_for(std::uint16_t method, std::uint16_t flags) {
+  constexpr std::uint16_t kEndMarkerFlag = 1u << 1;
+  if (method == 14 && (flags & kEndMarkerFlag)) return make_lzma_with_marker;
   static constexpr struct {
     std::uint16_t method;
     DecoderFactory make;

@@ -122,6 +122,7 @@ struct TestEntry {
   TestEntry& with_size(std::uint64_t value) { return size = value, *this; }
   TestEntry& with_zip64() { return zip64 = true, *this; }
   TestEntry& with_local_name(std::string bytes) { return local_name = std::move(bytes), *this; }
+  TestEntry& at(std::uint64_t value) { return offset = value, *this; }
 
   std::string name;  // the raw name bytes
   std::string data;  // uncompressed
@@ -133,6 +134,7 @@ struct TestEntry {
   std::optional<std::uint64_t> size;      // declared uncompressed size; default: data's
   bool zip64 = false;                     // sizes and offset in a Zip64 extra field
   std::optional<std::string> local_name;  // a local header that names another file
+  std::optional<std::uint64_t> offset;    // only a central header, pointing there
 };
 
 struct Options {
@@ -187,13 +189,23 @@ inline std::string header(bool central, const TestEntry& e, const std::string& d
   return out + name + extra;
 }
 
+inline std::string data_of(const TestEntry& e) {
+  return e.compressed ? *e.compressed : compressed(e.method, e.data);
+}
+
+// The entry's local header and data, as `build` writes them.
+inline std::string local_record(const TestEntry& e) {
+  std::string data = data_of(e);
+  return header(false, e, data, 0) + data;
+}
+
 inline std::string build(const std::vector<TestEntry>& entries, const Options& options = {}) {
   std::string out;
   std::string directory;
   for (const TestEntry& e : entries) {
-    std::string data = e.compressed ? *e.compressed : compressed(e.method, e.data);
-    std::uint64_t offset = out.size();
-    out += header(false, e, data, offset) + data;
+    std::string data = data_of(e);
+    std::uint64_t offset = e.offset.value_or(out.size());
+    if (!e.offset) out += header(false, e, data, offset) + data;
     directory += header(true, e, data, offset);
   }
   std::uint64_t start = out.size();
