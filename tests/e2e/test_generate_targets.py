@@ -164,6 +164,8 @@ def test_an_overwrite_killed_half_way_leaves_a_prefix_of_the_new_file(cli, stand
             proc.kill()
     with open(target, "rb") as f:
         data = f.read()
+    mode = stat.S_IMODE(os.stat(target).st_mode)
+    os.remove(target)  # pytest keeps the folders of recent runs
     assert len(data) <= new_size and data.count(0) == len(data), \
         f"{len(data)} bytes, {len(data) - data.count(0)} of them not new"
-    assert stat.S_IMODE(os.stat(target).st_mode) == 0o640
+    assert mode == 0o640
