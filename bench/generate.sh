@@ -1,8 +1,9 @@
 #!/bin/sh
 # A ~64 MB generated archive (5,000 files in 60 folders, ~117 MB unpacked, deflate, a third
 # incompressible) served from the stand-in on 127.0.0.1: `brivolt generate -p 1 -t 2 -o out`
-# against curl downloading it and unzip unpacking it, in one hyperfine run; then brivolt's
-# peak memory. Run by hand: bench/generate.sh
+# against curl downloading it and unzip unpacking it, in one hyperfine run into empty folders
+# and one over the files of the run before; then brivolt's peak memory.
+# Run by hand: bench/generate.sh
 # BUILD_DIR=<dir> uses an existing optimised build; WORK=<dir> keeps the files there.
 set -eu
 cd "$(dirname "$0")/.."
@@ -30,28 +31,37 @@ printf 'api_url = "%s"\naccess_token = "bench-token-0123456789abcdef"\n' "$url" 
   >"$XDG_CONFIG_HOME/brivolt-cli/config/config.toml"
 cd "$work"
 
-hyperfine -N --warmup 2 --runs 10 --export-markdown "$work/generate.md" \
-  --export-json "$work/times.json" \
-  "$brivolt generate -p 1 -t 2 -o out" \
-  "sh -c 'curl -s -o a.zip $url/generate/download/gen_bench && unzip -q -o a.zip -d out2'"
-cat "$work/generate.md"
+# Fresh runs unpack into empty folders; overwriting runs write over the files of the run
+# before (the warm-up runs leave them there).
+brivolt_run="$brivolt generate -p 1 -t 2 -o out"
+curl_unzip="sh -c 'curl -s -o a.zip $url/generate/download/gen_bench && unzip -q -o a.zip -d out2'"
+hyperfine -N --warmup 2 --runs 10 --export-markdown "$work/fresh.md" \
+  --export-json "$work/fresh.json" \
+  --prepare 'rm -rf out' "$brivolt_run" --prepare 'rm -rf out2 a.zip' "$curl_unzip"
+hyperfine -N --warmup 2 --runs 10 --export-markdown "$work/overwrite.md" \
+  --export-json "$work/overwrite.json" "$brivolt_run" "$curl_unzip"
+cat "$work/fresh.md" "$work/overwrite.md"
 
 peak_kb=$(/usr/bin/time -v "$brivolt" generate -p 1 -t 2 -o out 2>&1 >/dev/null |
   sed -n 's/.*Maximum resident set size (kbytes): //p')
 diff -r out out2 >/dev/null && echo "brivolt and unzip unpacked the same files"
 
-# The bars: at most 0.8 of curl and unzip's median (goal 0.5); a peak of at most the archive's
-# size plus 32 MB.
-/usr/bin/python3 - "$work/times.json" "$peak_kb" "$work/generated.zip" out <<'PY'
+# The bars: at most 0.8 of curl and unzip's median, fresh and overwriting (goal 0.5); a peak
+# of at most the archive's size plus 32 MB.
+/usr/bin/python3 - "$work/fresh.json" "$work/overwrite.json" "$peak_kb" "$work/generated.zip" \
+  out <<'PY'
 import json, os, sys
-brivolt, curl_unzip = (r["median"] for r in json.load(open(sys.argv[1]))["results"])
-peak = int(sys.argv[2]) * 1024
-archive = os.path.getsize(sys.argv[3])
-unpacked = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(sys.argv[4]) for f in fs)
+runs = {}
+for kind, path in (("fresh", sys.argv[1]), ("overwriting", sys.argv[2])):
+    runs[kind] = [r["median"] for r in json.load(open(path))["results"]]
+peak = int(sys.argv[3]) * 1024
+archive = os.path.getsize(sys.argv[4])
+unpacked = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(sys.argv[5]) for f in fs)
 print("archive %.1f MB, unpacked %.1f MB" % (archive / 1e6, unpacked / 1e6))
-print("medians: brivolt %.0f ms, curl+unzip %.0f ms, ratio %.2f"
-      % (brivolt * 1e3, curl_unzip * 1e3, brivolt / curl_unzip))
-print("brivolt unpacks %.0f MB/s (download included)" % (unpacked / 1e6 / brivolt))
+for kind, (brivolt, curl_unzip) in runs.items():
+    print("%s runs, medians: brivolt %.0f ms, curl+unzip %.0f ms, ratio %.2f (bar 0.8)"
+          % (kind, brivolt * 1e3, curl_unzip * 1e3, brivolt / curl_unzip))
+    print("  brivolt unpacks %.0f MB/s (download included)" % (unpacked / 1e6 / brivolt))
 print("peak RSS %.1f MB: the archive plus %.1f MB (bar: plus 32 MB)"
       % (peak / 1e6, (peak - archive) / 1e6))
 PY

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/path.h"
@@ -11,9 +12,25 @@
 namespace files {
 namespace {
 
+// Folders kept open by a Tree: far more than a generated archive has, far fewer than
+// the usual limit of 1,024 descriptors.
+constexpr std::size_t kKeptFolders = 128;
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+// Never an existing entry: what is at the name has been removed first.
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+
 bool is_directory(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Why `name` in `dir` could not be opened as a folder without following it.
+int not_a_folder(int dir, const std::string& name, int error) {
+  if (error != ELOOP && error != ENOTDIR) return error;
+  struct stat info;
+  if (::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  return S_ISLNK(info.st_mode) ? ELOOP : EEXIST;
 }
 
 }  // namespace
@@ -32,19 +49,110 @@ int make_directories(const std::string& path) {
   return error == EEXIST && is_directory(path) ? 0 : error;
 }
 
-WriteFile::~WriteFile() {
-  if (fd_ < 0) return;
-  (void)cut_to_length();
-  ::close(fd_);
+Folder& Folder::operator=(Folder&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
 }
 
-int WriteFile::open(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+Folder::~Folder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int Folder::open(const std::string& path) {
+  int fd = ::open(path.c_str(), kFolderFlags);
+  if (fd < 0) return errno;
+  *this = Folder();
+  fd_ = fd;
+  return 0;
+}
+
+int Folder::open_below(const std::string& name, Folder& child) const {
+  int fd = ::openat(fd_, name.c_str(), kFolderFlags | O_NOFOLLOW);
+  if (fd < 0 && errno == ENOENT) {
+    // Made by another process meanwhile is as good as made here.
+    if (::mkdirat(fd_, name.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+    fd = ::openat(fd_, name.c_str(), kFolderFlags | O_NOFOLLOW);
+  }
+  if (fd < 0) return not_a_folder(fd_, name, errno);
+  child = Folder();
+  child.fd_ = fd;
+  return 0;
+}
+
+int Tree::open(const std::string& root) {
+  opened_.clear();
+  if (int failed = make_directories(root)) return failed;
+  return root_.open(root);
+}
+
+int Tree::folder(const std::string& relative, const Folder*& found, std::string* stopped) {
+  if (relative.empty()) {
+    found = &root_;
+    return 0;
+  }
+  auto known = opened_.find(relative);
+  if (known != opened_.end()) {
+    found = &known->second;
+    return 0;
+  }
+  Folder walked;
+  int failed = walk(relative, walked, stopped);
+  if (failed == EMFILE && !opened_.empty()) {
+    // The descriptors kept are this process's to give back.
+    opened_.clear();
+    failed = walk(relative, walked, stopped);
+  }
+  if (failed) return failed;
+  if (opened_.size() >= kKeptFolders) opened_.clear();
+  found = &opened_.emplace(relative, std::move(walked)).first->second;
+  return 0;
+}
+
+int Tree::walk(const std::string& relative, Folder& found, std::string* stopped) const {
+  const Folder* at = &root_;
+  Folder next;
+  for (std::size_t start = 0; start < relative.size();) {
+    std::size_t end = std::min(relative.find('/', start), relative.size());
+    Folder below;
+    if (int failed = at->open_below(relative.substr(start, end - start), below)) {
+      *stopped = relative.substr(0, end);
+      return failed;
+    }
+    next = std::move(below);
+    at = &next;
+    start = end + 1;
+  }
+  found = std::move(next);
+  return 0;
+}
+
+WriteFile::~WriteFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int WriteFile::open(const Folder& folder, const std::string& name) {
+  fd_ = ::openat(folder.fd(), name.c_str(), kCreateFlags, 0666);
+  if (fd_ >= 0) return 0;
+  if (errno != EEXIST) return errno;
+  return replace(folder.fd(), name);
+}
+
+int WriteFile::replace(int dir, const std::string& name) {
+  struct stat old;
+  if (::fstatat(dir, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (S_ISDIR(old.st_mode)) return EISDIR;
+  bool file = S_ISREG(old.st_mode);
+  if (file && ::faccessat(dir, name.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+  if (::unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT) return errno;
+  mode_t mode = file ? (old.st_mode & 0777) : 0666;
+  fd_ = ::openat(dir, name.c_str(), kCreateFlags, mode);
   if (fd_ < 0) return errno;
-  struct stat info;
-  if (::fstat(fd_, &info) != 0) return errno;
-  // Only a regular file has a length to cut (truncation leaves anything else alone too).
-  if (S_ISREG(info.st_mode)) old_size_ = static_cast<std::uint64_t>(info.st_size);
+  // Exactly the old bits, whatever the umask takes away from a new file.
+  if (file && ::fchmod(fd_, mode) != 0) return errno;
   return 0;
 }
 
@@ -55,23 +163,14 @@ int WriteFile::write(const char* data, std::size_t size) {
     if (written < 0) return errno;
     data += written;
     size -= static_cast<std::size_t>(written);
-    written_ += static_cast<std::uint64_t>(written);
   }
   return 0;
 }
 
-int WriteFile::cut_to_length() {
-  if (old_size_ <= written_) return 0;
-  old_size_ = written_;
-  return ::ftruncate(fd_, static_cast<off_t>(written_)) == 0 ? 0 : errno;
-}
-
 int WriteFile::close() {
-  int cut = cut_to_length();
   int fd = fd_;
   fd_ = -1;
-  int closed = ::close(fd) == 0 ? 0 : errno;
-  return cut != 0 ? cut : closed;
+  return ::close(fd) == 0 ? 0 : errno;
 }
 
 }  // namespace files

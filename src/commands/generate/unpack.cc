@@ -1,12 +1,13 @@
 #include "commands/generate/unpack.h"
 
-#include <unordered_set>
+#include <cerrno>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/os_error.h"
 #include "platform/path.h"
 #include "platform/zip/archive.h"
+#include "ui/service_text.h"
 
 namespace generate {
 namespace {
@@ -30,15 +31,15 @@ Status stream_to(zip::EntryReader& reader, files::WriteFile& file) {
   }
 }
 
-// One unpacking run. Folders made (or found) once are not asked for again: most entries
-// share their folder with the one before.
+// One unpacking run, below the output folder. Nothing below it is followed: a link where a
+// folder is needed stops the run, one where a file goes is replaced by the file.
 class Unpacker {
  public:
   Unpacker(const zip::Archive& archive, std::string output)
       : archive_(archive), output_(std::move(output)) {}
 
   Status run() {
-    BRIVOLT_TRY(make_directories(output_));
+    BRIVOLT_TRY(io_status(tree_.open(output_)));
     for (std::size_t i = 0; i < archive_.size(); ++i) BRIVOLT_TRY(unpack_entry(i));
     return {};
   }
@@ -50,29 +51,43 @@ class Unpacker {
       return CliError::Zip(error->text());
     const zip::EntryInfo& info = archive_.info(index);
     if (!zip::is_enclosed(info.name)) return {};
-    std::string target = path::join(output_, target_below(info.name));
-    if (info.is_directory()) return make_directories(target);
-    return write_file(*std::get<0>(reader), target);
+    std::string target = target_below(info.name);
+    if (info.is_directory()) {
+      Result<const files::Folder*> made = folder(target, info.name);
+      return made.ok() ? Status() : made.error();
+    }
+    return write_file(*std::get<0>(reader), target, info.name);
   }
 
-  Status write_file(zip::EntryReader& reader, const std::string& target) {
-    BRIVOLT_TRY(make_directories(path::parent(target)));
+  Status write_file(zip::EntryReader& reader, const std::string& target, const std::string& entry) {
+    std::size_t slash = target.find_last_of('/');
+    std::string above = slash == std::string::npos ? "" : target.substr(0, slash);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    // A file whose name comes back to the output folder itself.
+    if (name.empty()) return io_status(EISDIR);
+    Result<const files::Folder*> below = folder(above, entry);
+    if (!below.ok()) return below.error();
     files::WriteFile file;
-    BRIVOLT_TRY(io_status(file.open(target)));
+    BRIVOLT_TRY(io_status(file.open(**below, name)));
     BRIVOLT_TRY(stream_to(reader, file));
     return io_status(file.close());
   }
 
-  Status make_directories(const std::string& path) {
-    if (made_.count(path) != 0) return {};
-    BRIVOLT_TRY(io_status(files::make_directories(path)));
-    made_.insert(path);
-    return {};
+  Result<const files::Folder*> folder(const std::string& relative, const std::string& entry) {
+    const files::Folder* found = nullptr;
+    std::string stopped;
+    int failed = tree_.folder(relative, found, &stopped);
+    if (failed == ELOOP)
+      return CliError::Io(
+          "Link where a folder is needed: " + path::join(output_, ui::service_text(stopped)) +
+          " (entry " + ui::service_text(entry) + ")");
+    if (failed != 0) return CliError::Io(os_error_text(failed));
+    return found;
   }
 
   const zip::Archive& archive_;
   std::string output_;
-  std::unordered_set<std::string> made_;
+  files::Tree tree_;
 };
 
 }  // namespace
