@@ -5,6 +5,7 @@
 #include <toml++/toml.h>
 
 #include "config/folders.h"
+#include "platform/files.h"
 #include "platform/path.h"
 #include "platform/private_file.h"
 #include "platform/quote.h"
@@ -124,7 +125,8 @@ std::optional<StoreError> write_config_file(const std::string& path, const Confi
   if (dir.empty() || target.back() == '/' || dir == target) {
     return error(StoreError::Kind::BadDirectory, debug_path(path) + " is a root or prefix");
   }
-  if (!private_file::make_folders(dir)) return error(StoreError::Kind::CreateDirectory);
+  if (files::make_directories(dir, files::NewFolders::OwnerOnly) != 0)
+    return error(StoreError::Kind::CreateDirectory);
   StoreResult<std::string> text = to_toml(config);
   if (auto* e = std::get_if<StoreError>(&text)) return *e;
   std::optional<private_file::SaveError> failed =

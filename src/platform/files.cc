@@ -33,20 +33,30 @@ int not_a_folder(int dir, const std::string& name, int error) {
   return S_ISLNK(info.st_mode) ? ELOOP : EEXIST;
 }
 
+// 0 when `path` is now a folder this call made, with the access asked for; EEXIST for one
+// that was there already; else the errno of the failed step.
+int make_one(const std::string& path, NewFolders access) {
+  mode_t mode = access == NewFolders::OwnerOnly ? S_IRWXU : 0777;
+  if (::mkdir(path.c_str(), mode) != 0) return errno;
+  // The umask may have taken bits the owner needs; the folder is new and ours.
+  if (access == NewFolders::OwnerOnly && ::chmod(path.c_str(), mode) != 0) return errno;
+  return 0;
+}
+
 }  // namespace
 
-int make_directories(const std::string& path) {
-  if (path.empty() || ::mkdir(path.c_str(), 0777) == 0) return 0;
-  int error = errno;
+int make_directories(const std::string& path, NewFolders access) {
+  if (path.empty()) return 0;
+  int error = make_one(path, access);
+  if (error == 0) return 0;
   if (error == EEXIST) return is_directory(path) ? 0 : EEXIST;
   if (error != ENOENT) return error;
   // A missing parent: make it, then this one (another process may have made it meanwhile).
   std::string above = path::parent(path);
   if (above.empty() || above == path) return error;
-  if (int failed = make_directories(above)) return failed;
-  if (::mkdir(path.c_str(), 0777) == 0) return 0;
-  error = errno;
-  return error == EEXIST && is_directory(path) ? 0 : error;
+  if (int failed = make_directories(above, access)) return failed;
+  error = make_one(path, access);
+  return error == 0 || (error == EEXIST && is_directory(path)) ? 0 : error;
 }
 
 Folder& Folder::operator=(Folder&& other) noexcept {

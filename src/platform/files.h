@@ -7,13 +7,18 @@
 // Folders and files written as plain bytes below one folder that the caller named. That
 // folder may be reached through links; below it nothing is followed: every step is taken
 // from the descriptor of the folder above, one name at a time. No attributes are set
-// beyond what the umask gives, except that a file written over keeps its permission bits.
+// beyond what the umask gives, except that a file written over keeps its permission bits
+// and that folders may be asked to be made for their owner alone.
 // Errors are the errno of the failing call.
 namespace files {
 
+// Who may use the folders that make_directories makes: as the umask gives, or their owner
+// alone (0700) whatever the umask, for folders that hold the user's own files.
+enum class NewFolders { AsUmask, OwnerOnly };
+
 // Creates `path` and every missing folder above it, following links on the way (the
-// caller named it); an existing folder is fine, as is "".
-int make_directories(const std::string& path);
+// caller named it); an existing folder is fine, as is "", and is left as it is.
+int make_directories(const std::string& path, NewFolders access = NewFolders::AsUmask);
 
 // An open folder, closed when dropped.
 class Folder {

@@ -15,7 +15,6 @@ namespace private_file {
 namespace {
 
 constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
-constexpr mode_t kOwnerOnlyFolder = S_IRWXU;
 // As many links as the kernel follows in one path before it gives ELOOP.
 constexpr int kMaxLinks = 40;
 
@@ -99,16 +98,6 @@ std::optional<SaveError> write_in_place(const std::string& file, std::string_vie
 }
 
 }  // namespace
-
-bool make_folders(const std::string& dir) {
-  struct stat st;
-  if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  std::string parent = path::parent(dir);
-  if (!parent.empty() && parent != dir && !make_folders(parent)) return false;
-  if (::mkdir(dir.c_str(), kOwnerOnlyFolder) != 0) return errno == EEXIST;  // made meanwhile
-  // The umask may have taken bits the owner needs; the folder is ours, so put them back.
-  return ::chmod(dir.c_str(), kOwnerOnlyFolder) == 0;
-}
 
 std::string link_target(const std::string& path) {
   std::string target = path;

@@ -9,11 +9,6 @@ namespace private_file {
 // Why a save failed.
 enum class SaveError { OpenFile, SetPermissions, WriteFile };
 
-// Creates `dir` and every missing folder above it; false when one cannot be made. The
-// folders made here are the user's alone (0700) whatever the umask; folders that already
-// exist are left as they are.
-bool make_folders(const std::string& dir);
-
 // The file a path stands for: a link is followed, link by link, to the file it names,
 // even one that does not exist yet, so that a linked store stays a link and its target is
 // written. A link that cannot be read or that loops gives the path itself, which

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <iterator>
 
+#include "platform/files.h"
 #include "platform/os_error.h"
 #include "platform/path.h"
 #include "platform/private_file.h"
@@ -188,7 +189,8 @@ Outcome<> KnownHosts::record(const std::string& name, const HostKey& key) {
   // A store that is a link stays one: its target is what gets the new line.
   std::string target = private_file::link_target(path_);
   std::string dir = path::parent(target);
-  if (!private_file::make_folders(dir)) return failed("its folder cannot be created");
+  if (files::make_directories(dir, files::NewFolders::OwnerOnly) != 0)
+    return failed("its folder cannot be created");
   if (private_file::save(dir, target, text)) {
     return failed("the file cannot be written");
   }
