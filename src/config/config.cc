@@ -1,45 +1,13 @@
 #include "config/config.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "config/store.h"
+#include "platform/read_file.h"
 #include "platform/utf8.h"
 
 namespace config {
-namespace {
-
-enum class ReadOutcome { Missing, Failed, Read };
-
-// Only a regular file is read: the open does not wait for a FIFO's writer, and a FIFO or a
-// device found there counts as a file that cannot be read.
-ReadOutcome read_file(const std::string& path, std::string* text) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return ReadOutcome::Failed;
-  }
-  char buf[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return ReadOutcome::Failed;
-    }
-    if (n == 0) break;
-    text->append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return ReadOutcome::Read;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 const std::string& default_api_url() {
   static const std::string url = std::string("http://") + BRIVOLT_DEFAULT_HOST + ":8000/cli";
@@ -51,14 +19,10 @@ Config load_config() {
   if (!std::holds_alternative<std::string>(path)) return Config::defaults();
   const std::string& file = std::get<std::string>(path);
   std::string text;
-  switch (read_file(file, &text)) {
-    case ReadOutcome::Missing:
-      (void)write_config_file(file, Config::defaults());
-      return Config::defaults();
-    case ReadOutcome::Failed:
-      return Config::defaults();
-    case ReadOutcome::Read:
-      break;
+  // A file that cannot be read is left alone; only a missing one is made.
+  if (int failed = read_file::whole(file, read_file::Accept::RegularOnly, text)) {
+    if (failed == ENOENT) (void)write_config_file(file, Config::defaults());
+    return Config::defaults();
   }
   if (!utf8::is_valid(text)) return Config::defaults();
   std::optional<Config> config = from_toml(text);

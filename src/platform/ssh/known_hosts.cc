@@ -1,9 +1,5 @@
 #include "platform/ssh/known_hosts.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <iterator>
 
@@ -11,6 +7,7 @@
 #include "platform/os_error.h"
 #include "platform/path.h"
 #include "platform/private_file.h"
+#include "platform/read_file.h"
 
 namespace ssh {
 namespace {
@@ -37,25 +34,12 @@ std::string store_error(const std::string& path, const std::string& why) {
 
 // The file's text; empty when it does not exist.
 Outcome<std::string> read_store(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::string();
-    return Failure{store_error(path, os_error_text(errno))};
-  }
-  struct stat st;
   std::string text;
-  Outcome<std::string> result = Failure{store_error(path, "it is not a regular file")};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    char chunk[8192];
-    ssize_t n;
-    while ((n = ::read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR)) {
-      if (n > 0) text.append(chunk, static_cast<std::size_t>(n));
-    }
-    result = n == 0 ? Outcome<std::string>(std::move(text))
-                    : Outcome<std::string>(Failure{store_error(path, os_error_text(errno))});
-  }
-  ::close(fd);
-  return result;
+  int failed = read_file::whole(path, read_file::Accept::RegularOnly, text);
+  if (failed == 0 || failed == ENOENT) return text;
+  if (failed == read_file::kNotRegular)
+    return Failure{store_error(path, "it is not a regular file")};
+  return Failure{store_error(path, os_error_text(failed))};
 }
 
 bool is_blank_or_comment(std::string_view line) {
