@@ -1,10 +1,13 @@
 """`generate --upload` over SFTP, to OpenSSH's sshd run by the test on 127.0.0.1: the tree
 byte for byte, the folders probed and made, and each failure with its step."""
 import os
+import shutil
+import zipfile
 
 import pytest
 
 from helpers_client import standin  # noqa: F401
+from relay import Relay
 from helpers_deploy import BINARY, archive, completed, failed, sent_names, upload, without
 from servers_ftp import tree
 from servers_ssh import ssh_account, ssh_server  # noqa: F401
@@ -96,3 +99,28 @@ def test_a_closed_port_is_a_connection_failure(cli, standin, ssh_server):
     ssh_server.stop()
     r = upload(cli, standin, ssh_server.settings(), archive([("a", b"a")]))
     assert failed(r, "SSH connection failed: Connection refused (os error 111)"), r
+
+
+def empty(folder):
+    for entry in os.listdir(folder):
+        path = os.path.join(folder, entry)
+        shutil.rmtree(path) if os.path.isdir(path) else os.unlink(path)
+
+
+def test_a_large_file_then_deep_folders_over_a_slow_segmented_link(cli, standin, ssh_server):
+    # The large file is still going out, its packets cut short by the full socket, while the
+    # next entry's many folders are looked at: a packet half sent must be finished first.
+    deep = "a/b/c/d/e/f/g/h"
+    entries = [("large.bin", os.urandom(1_500_007)), (f"{deep}/small.txt", b"small"),
+               ("index.html", b"<html/>"), ("img/logo.bin", BINARY)]
+    body = archive(entries, zipfile.ZIP_STORED)
+    folders = {"img", *("/".join(deep.split("/")[:n]) for n in range(1, 9))}
+    www = ssh_server.user_folder("www")
+    with Relay(ssh_server.port) as relay:
+        for _ in range(5):
+            empty(www)
+            r = upload(cli, standin, ssh_server.settings(ftp_port=relay.port), body)
+            assert r.status == 0, r
+            assert sent_names(r) == [name for name, _ in entries]
+            assert tree(www) == (dict(entries), folders)
+    assert relay.connections == 5
