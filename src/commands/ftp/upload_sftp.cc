@@ -38,8 +38,6 @@ class SftpSink final : public FileSink {
     return {};
   }
 
-  Status finish() override { return {}; }
-
  private:
   ssh::Sftp& sftp_;
   std::string base_;
