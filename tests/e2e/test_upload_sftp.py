@@ -139,6 +139,8 @@ def first_entry_declaring(body, size):
 
 
 def sanitized(binary):
+    if not os.path.exists(binary):
+        return False
     with open(binary, "rb") as f:
         return b"__asan_init" in f.read()
 
