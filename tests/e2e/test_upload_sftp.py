@@ -1,11 +1,16 @@
 """`generate --upload` over SFTP, to OpenSSH's sshd run by the test on 127.0.0.1: the tree
 byte for byte, the folders probed and made, and each failure with its step."""
 import os
+import shutil
+import zipfile
 
 import pytest
 
 from helpers_client import standin  # noqa: F401
-from helpers_deploy import BINARY, archive, completed, failed, sent_names, upload, without
+from relay import Relay
+from conftest import BIN
+from helpers_deploy import (BINARY, archive, completed, failed, sent_names, serve_archive,
+                            signed_in, upload, without)
 from servers_ftp import tree
 from servers_ssh import ssh_account, ssh_server  # noqa: F401
 
@@ -96,3 +101,65 @@ def test_a_closed_port_is_a_connection_failure(cli, standin, ssh_server):
     ssh_server.stop()
     r = upload(cli, standin, ssh_server.settings(), archive([("a", b"a")]))
     assert failed(r, "SSH connection failed: Connection refused (os error 111)"), r
+
+
+def empty(folder):
+    for entry in os.listdir(folder):
+        path = os.path.join(folder, entry)
+        shutil.rmtree(path) if os.path.isdir(path) else os.unlink(path)
+
+
+def test_a_large_file_then_deep_folders_over_a_slow_segmented_link(cli, standin, ssh_server):
+    # The large file is still going out, its packets cut short by the full socket, while the
+    # next entry's many folders are looked at: a packet half sent must be finished first.
+    deep = "a/b/c/d/e/f/g/h"
+    entries = [("large.bin", os.urandom(1_500_007)), (f"{deep}/small.txt", b"small"),
+               ("index.html", b"<html/>"), ("img/logo.bin", BINARY)]
+    body = archive(entries, zipfile.ZIP_STORED)
+    folders = {"img", *("/".join(deep.split("/")[:n]) for n in range(1, 9))}
+    www = ssh_server.user_folder("www")
+    with Relay(ssh_server.port) as relay:
+        for _ in range(5):
+            empty(www)
+            r = upload(cli, standin, ssh_server.settings(ftp_port=relay.port), body)
+            assert r.status == 0, r
+            assert sent_names(r) == [name for name, _ in entries]
+            assert tree(www) == (dict(entries), folders)
+    assert relay.connections == 5
+
+
+
+def first_entry_declaring(body, size):
+    """The archive with its first entry's uncompressed size given as `size`, in its local
+    header and in the central directory."""
+    out = bytearray(body)
+    for at in (22, out.index(b"PK\x01\x02") + 24):
+        out[at:at + 4] = size.to_bytes(4, "little")
+    return bytes(out)
+
+
+def sanitized(binary):
+    if not os.path.exists(binary):
+        return False
+    with open(binary, "rb") as f:
+        return b"__asan_init" in f.read()
+
+
+@pytest.mark.skipif(sanitized(BIN), reason="AddressSanitizer reserves more address space than "
+                    "the limit allows and aborts where an allocation fails")
+@pytest.mark.parametrize("body,message", [
+    # 3 KB that claims 4,000 MiB: only a hint, which the buffer does without.
+    (first_entry_declaring(archive([("big.bin", bytes(3_000_000)), ("b.txt", b"b")]), 4000 << 20),
+     "Failed to read file content: i/o error: Entry data is shorter than its declared size"),
+    # 300 MB that is really there, in 300 KB.
+    (archive([("big.bin", bytes(300_000_000)), ("b.txt", b"b")]),
+     "Failed to read file content: out of memory after "),
+], ids=["declared", "held"])
+def test_an_entry_larger_than_the_memory_left_is_an_error(cli, standin, ssh_server, body, message):
+    www = ssh_server.user_folder("www")
+    signed_in(cli, standin, ssh_server.settings())
+    serve_archive(standin, body)
+    r = cli.run(argv=["sh", "-c", 'ulimit -v 250000 && exec "$0" "$@"', BIN,
+                      "generate", "-p", "1", "-t", "1", "--upload"])
+    assert r.status == 1 and f"\nError: FTP/SSH error: {message}" in r.err, r
+    assert sent_names(r) == [] and tree(www) == ({}, set())

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
+#include <string>
 #include <variant>
 
 #include "commands/ftp/deployment.h"
@@ -17,9 +19,15 @@ namespace {
 constexpr std::uint64_t kMaxReserve = 64u << 20;
 constexpr std::size_t kChunk = 256u << 10;
 
-Result<std::string> read_whole(zip::EntryReader& reader, std::uint64_t declared) {
-  std::string data;
-  data.reserve(static_cast<std::size_t>(std::min(declared, kMaxReserve)));
+// Where even the hint cannot be had, the buffer grows with the data instead.
+void reserve_for(std::string& data, std::uint64_t declared) {
+  try {
+    data.reserve(static_cast<std::size_t>(std::min(declared, kMaxReserve)));
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+Result<std::string> read_all(zip::EntryReader& reader, std::string& data) {
   std::unique_ptr<char[]> chunk(new char[kChunk]);
   for (;;) {
     zip::Outcome<std::size_t> got = reader.read(chunk.get(), kChunk);
@@ -27,8 +35,20 @@ Result<std::string> read_whole(zip::EntryReader& reader, std::uint64_t declared)
       return step_error("Failed to read file content: " + e->text());
     }
     std::size_t n = std::get<std::size_t>(got);
-    if (n == 0) return data;
+    if (n == 0) return std::move(data);
     data.append(chunk.get(), n);
+  }
+}
+
+// An entry larger than the memory left is an error of its own, never an abort.
+Result<std::string> read_whole(zip::EntryReader& reader, std::uint64_t declared) {
+  std::string data;
+  reserve_for(data, declared);
+  try {
+    return read_all(reader, data);
+  } catch (const std::bad_alloc&) {
+    return step_error("Failed to read file content: out of memory after " +
+                      std::to_string(data.size()) + " bytes");
   }
 }
 
@@ -63,13 +83,8 @@ Result<UploadCounts> send_archive(std::string_view bytes, FileSink& sink) {
     counts.bytes += bytes;
   };
   for (std::size_t i = 0; i < archive.size(); ++i) {
-    Status entry = send_entry(archive, i, sink, sent);
-    if (!entry.ok()) {
-      Status before = sink.finish();
-      return before.ok() ? std::move(entry).take_error() : std::move(before).take_error();
-    }
+    BRIVOLT_TRY(send_entry(archive, i, sink, sent));
   }
-  BRIVOLT_TRY(sink.finish());
   return counts;
 }
 

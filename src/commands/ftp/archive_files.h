@@ -10,27 +10,22 @@
 
 namespace ftp {
 
-// Where an upload puts the files of the archive. Files arrive one at a time in archive
-// order; a sink may still be finishing one while the folders of the next are looked at.
+// Where an upload puts the files of the archive, one at a time in archive order.
 class FileSink {
  public:
-  // Told of each file once it has arrived whole, in archive order.
+  // Told of each file once it has arrived whole.
   using Sent = std::function<void(const std::string& name, std::uint64_t bytes)>;
 
   virtual ~FileSink() = default;
   // Makes sure the folders that the entry goes into exist on the server.
   virtual Status make_folders(const std::string& name) = 0;
-  // Sends the file, or starts to; `sent` is called when it has arrived, by this call or by
-  // a later one.
+  // Sends the file whole, then calls `sent`.
   virtual Status send(const std::string& name, std::string data, const Sent& sent) = 0;
-  // Waits for the file still on its way, if any.
-  virtual Status finish() = 0;
 };
 
 // Opens the archive and, entry by entry in archive order, makes each file's folders, reads
 // its data whole and sends it, then shows its name. Directory entries and names that fail
-// the enclosed-name rule are skipped; the first failure ends it all, and a failure of an
-// earlier file comes before one of a later entry.
+// the enclosed-name rule are skipped; the first failure ends it all.
 Result<UploadCounts> send_archive(std::string_view archive, FileSink& sink);
 
 }  // namespace ftp

@@ -34,8 +34,6 @@ class FtpSink final : public FileSink {
     return {};
   }
 
-  Status finish() override { return {}; }
-
  private:
   ftpc::Client& client_;
   std::string base_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <iterator>
 
 #include "platform/os_error.h"
@@ -46,7 +47,7 @@ unsigned int length_of(const std::string& path) {
 }
 
 // While it lives, calls on the session return at once with LIBSSH2_ERROR_EAGAIN instead of
-// waiting; the waiting is done by wait_for_server, for everything in flight at once.
+// waiting, so that the wait can end at the request's own deadline.
 class NonBlocking {
  public:
   explicit NonBlocking(const SftpHandles& h) : h_(h), was_(h.api->get_blocking(h.session)) {
@@ -61,22 +62,50 @@ class NonBlocking {
   int was_;
 };
 
-// Waits until the socket can go the way libssh2 last wanted, at most as long as the session
-// would have waited itself.
-Outcome<> wait_for_server(const SftpHandles& h) {
+using Clock = std::chrono::steady_clock;
+
+Failure timed_out() {
+  return Failure{"[Session(" + std::to_string(LIBSSH2_ERROR_TIMEOUT) +
+                 ")] Timed out waiting on socket"};
+}
+
+// Waits until the socket can go the way libssh2 last wanted, or the deadline has passed.
+Outcome<> wait_for_server(const SftpHandles& h, Clock::time_point deadline) {
   int directions = h.api->block_directions(h.session);
   pollfd p{h.socket, 0, 0};
   if (directions & LIBSSH2_SESSION_BLOCK_INBOUND) p.events |= POLLIN;
   if (directions & LIBSSH2_SESSION_BLOCK_OUTBOUND) p.events |= POLLOUT;
   if (p.events == 0) p.events = POLLIN;
   for (;;) {
-    int n = ::poll(&p, 1, static_cast<int>(kWaitMs));
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return timed_out();
+    int n = ::poll(&p, 1, static_cast<int>(left.count()));
     if (n > 0) return {};
-    if (n == 0)
-      return Failure{"[Session(" + std::to_string(LIBSSH2_ERROR_TIMEOUT) +
-                     ")] Timed out waiting on socket"};
-    if (errno != EINTR) return Failure{os_error_text(errno)};
+    if (n < 0 && errno != EINTR) return Failure{os_error_text(errno)};
   }
+}
+
+// Calls `call` until it gives anything but LIBSSH2_ERROR_EAGAIN, and that code. Between
+// tries only the socket is waited for: no other request may go out while this one is
+// half sent.
+template <class Call>
+Outcome<long> until_done(const SftpHandles& h, Call call) {
+  NonBlocking nonblocking(h);
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
+  for (;;) {
+    long rc = call();
+    if (rc != LIBSSH2_ERROR_EAGAIN) return rc;
+    BRIVOLT_PASS(wait_for_server(h, deadline));
+  }
+}
+
+// Runs `call` to its end: a failure carries the SFTP layer's text.
+template <class Call>
+Outcome<> run(const SftpHandles& h, Call call) {
+  Outcome<long> rc = until_done(h, call);
+  if (!rc.ok()) return Failure{rc.failure()};
+  if (*rc < 0) return Failure{h.error_text()};
+  return {};
 }
 
 }  // namespace
@@ -108,110 +137,57 @@ Sftp::~Sftp() {
   if (h_.sftp != nullptr) h_.api->sftp_shutdown(h_.sftp);
 }
 
-// The stat is the last call before each wait: a reply that the transfer's call read off the
-// socket is only queued there, and the stat must find its own before waiting for more.
-Outcome<> Sftp::stat(const std::string& path, Transfer* beside) {
-  NonBlocking nonblocking(h_);
+Outcome<> Sftp::stat(const std::string& path) {
   LIBSSH2_SFTP_ATTRIBUTES attributes{};
-  bool beside_moved = false;
-  for (;;) {
-    int rc =
-        h_.api->sftp_stat(h_.sftp, path.data(), length_of(path), LIBSSH2_SFTP_STAT, &attributes);
-    if (rc == 0) return {};
-    if (rc != LIBSSH2_ERROR_EAGAIN) return Failure{h_.error_text()};
-    if (!beside_moved && beside != nullptr && !beside->done() && !beside->failed()) {
-      beside->step();
-      beside_moved = true;
-      continue;
-    }
-    BRIVOLT_PASS(wait_for_server(h_));
-    beside_moved = false;
-  }
+  return run(h_, [&] {
+    return h_.api->sftp_stat(h_.sftp, path.data(), length_of(path), LIBSSH2_SFTP_STAT, &attributes);
+  });
 }
 
 Outcome<> Sftp::mkdir(const std::string& path, long mode) {
-  if (h_.api->sftp_mkdir(h_.sftp, path.data(), length_of(path), mode) != 0) {
-    return Failure{h_.error_text()};
+  return run(h_, [&] { return h_.api->sftp_mkdir(h_.sftp, path.data(), length_of(path), mode); });
+}
+
+Outcome<Sftp::File> Sftp::create(const std::string& path, long mode) {
+  LIBSSH2_SFTP_HANDLE* file = nullptr;
+  BRIVOLT_PASS(run(h_, [&]() -> long {
+    file = h_.api->sftp_open(h_.sftp, path.data(), length_of(path),
+                             LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_TRUNC, mode,
+                             LIBSSH2_SFTP_OPENFILE);
+    return file != nullptr ? 0 : h_.api->last_errno(h_.session);
+  }));
+  return File(h_, file);
+}
+
+Sftp::File::File(File&& other) noexcept : h_(other.h_), file_(other.file_) {
+  other.file_ = nullptr;
+}
+
+// A file given up half way is still closed; its outcome no longer matters.
+Sftp::File::~File() {
+  if (file_ != nullptr) (void)close();
+}
+
+// Each call is given the same bytes again until it has taken some: libssh2 remembers the
+// packets it has queued for them and only adds packets for what lies beyond.
+Outcome<> Sftp::File::write(std::string_view data) {
+  while (!data.empty()) {
+    std::size_t count = std::min(data.size(), kWriteChunk);
+    Outcome<long> n = until_done(h_, [&]() -> long {
+      ssize_t rc = h_.api->sftp_write(file_, data.data(), count);
+      return rc == 0 ? LIBSSH2_ERROR_EAGAIN : static_cast<long>(rc);
+    });
+    if (!n.ok()) return Failure{n.failure()};
+    if (*n < 0) return Failure{h_.error_text()};
+    data.remove_prefix(static_cast<std::size_t>(*n));
   }
   return {};
 }
 
-std::unique_ptr<Sftp::Transfer> Sftp::start_transfer(std::string path, std::string data,
-                                                     long mode) {
-  auto transfer = std::make_unique<Transfer>(h_, std::move(path), std::move(data), mode);
-  transfer->step();
-  return transfer;
-}
-
-Sftp::Transfer::Transfer(SftpHandles handles, std::string path, std::string data, long mode)
-    : h_(handles), path_(std::move(path)), data_(std::move(data)), mode_(mode) {}
-
-// A transfer given up half way still has its file closed, waiting as the session does.
-Sftp::Transfer::~Transfer() {
-  if (file_ != nullptr) h_.api->sftp_close(file_);
-}
-
-void Sftp::Transfer::fail(std::string text) {
-  failed_ = true;
-  failure_ = std::move(text);
-}
-
-void Sftp::Transfer::step() {
-  NonBlocking nonblocking(h_);
-  while (!failed_ && stage_ != Stage::Done) {
-    bool moved = stage_ == Stage::Open    ? step_open()
-                 : stage_ == Stage::Write ? step_write()
-                                          : step_close();
-    if (!moved) return;
-  }
-}
-
-void Sftp::Transfer::finish() {
-  step();
-  while (!failed_ && stage_ != Stage::Done) {
-    Outcome<> ready = wait_for_server(h_);
-    if (!ready.ok()) return fail(ready.failure());
-    step();
-  }
-}
-
-bool Sftp::Transfer::step_open() {
-  file_ = h_.api->sftp_open(h_.sftp, path_.data(), length_of(path_),
-                            LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_TRUNC, mode_,
-                            LIBSSH2_SFTP_OPENFILE);
-  if (file_ != nullptr) {
-    stage_ = Stage::Write;
-    return true;
-  }
-  if (h_.api->last_errno(h_.session) != LIBSSH2_ERROR_EAGAIN) fail(h_.error_text());
-  return false;
-}
-
-bool Sftp::Transfer::step_write() {
-  while (written_ < data_.size()) {
-    std::size_t count = std::min(data_.size() - written_, kWriteChunk);
-    ssize_t n = h_.api->sftp_write(file_, data_.data() + written_, count);
-    if (n == LIBSSH2_ERROR_EAGAIN || n == 0) return false;
-    if (n < 0) {
-      fail(h_.error_text());
-      return false;
-    }
-    written_ += static_cast<std::size_t>(n);
-  }
-  stage_ = Stage::Close;
-  return true;
-}
-
-bool Sftp::Transfer::step_close() {
-  int rc = h_.api->sftp_close(file_);
-  if (rc == LIBSSH2_ERROR_EAGAIN) return false;
+Outcome<> Sftp::File::close() {
+  Outcome<> closed = run(h_, [&] { return h_.api->sftp_close(file_); });
   file_ = nullptr;  // libssh2 has let go of it, whatever the outcome
-  if (rc != 0) {
-    fail(h_.error_text());
-    return false;
-  }
-  stage_ = Stage::Done;
-  return true;
+  return closed;
 }
 
 }  // namespace ssh

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,13 +24,13 @@ struct SftpHandles {
 
 // One SFTP channel of a session, shut down when dropped; the session must outlive it.
 //
-// Requests wait for their replies with the session's 30-second limit. A file's transfer
-// (open, write, close) can go on while the attributes of other paths are asked for: each
-// kind of request keeps its own place in libssh2, and replies are matched to requests by
-// their ids, so neither waits for the other's round trips.
+// One request at a time, each finished before the next goes out: libssh2 1.10 wants a call
+// that could not finish at once repeated, with the same arguments, before any other request
+// on the session, or a half-sent packet gets finished by the wrong request and replies are
+// taken for the wrong one. Each request waits at most 30 seconds for its reply.
 class Sftp {
  public:
-  class Transfer;
+  class File;
 
   static Outcome<Sftp> start(Session& session);
   Sftp(Sftp&& other) noexcept;
@@ -39,58 +38,36 @@ class Sftp {
   Sftp(const Sftp&) = delete;
   ~Sftp();
 
-  // Succeeds when the server gives the path's attributes; `beside`, when given, goes on
-  // meanwhile (a failure of its own stays with it).
-  Outcome<> stat(const std::string& path, Transfer* beside = nullptr);
+  // Succeeds when the server gives the path's attributes.
+  Outcome<> stat(const std::string& path);
   Outcome<> mkdir(const std::string& path, long mode);
-  // Starts sending `data` as the file `path`, created or truncated with `mode`.
-  std::unique_ptr<Transfer> start_transfer(std::string path, std::string data, long mode);
+  // The file `path` opened for writing, created or truncated with `mode`.
+  Outcome<File> create(const std::string& path, long mode);
 
  private:
   explicit Sftp(SftpHandles handles) : h_(handles) {}
   SftpHandles h_;
 };
 
-// One file on its way: opened, written whole, closed. It moves on whenever step() is called
-// and never waits by itself, so that the caller can wait for several things at once.
-class Sftp::Transfer {
+// A remote file open for writing; closed when dropped, if close() was not called.
+class Sftp::File {
  public:
-  enum class Stage { Open, Write, Close, Done };
+  File(File&& other) noexcept;
+  File& operator=(File&&) = delete;
+  File(const File&) = delete;
+  ~File();
 
-  Transfer(SftpHandles handles, std::string path, std::string data, long mode);
-  Transfer(const Transfer&) = delete;
-  Transfer& operator=(const Transfer&) = delete;
-  ~Transfer();
-
-  // As far as it can go without waiting for the server.
-  void step();
-  // Goes on, waiting for the server, until the file is closed or the transfer has failed.
-  void finish();
-
-  bool done() const { return stage_ == Stage::Done && !failed_; }
-  bool failed() const { return failed_; }
-  // Where it failed (Open: the file could not be created; Write or Close: its data may not
-  // have arrived) and the SFTP layer's text.
-  Stage failed_stage() const { return stage_; }
-  const std::string& failure() const { return failure_; }
-  const std::string& path() const { return path_; }
-  std::size_t size() const { return data_.size(); }
+  // All of `data`, after what was written before. libssh2 keeps many packets of it in
+  // flight at once, so a large piece does not wait for an acknowledgement per packet.
+  Outcome<> write(std::string_view data);
+  // Closing is where the server reports a write it could not complete.
+  Outcome<> close();
 
  private:
-  bool step_open();
-  bool step_write();
-  bool step_close();
-  void fail(std::string text);
-
+  friend class Sftp;
+  File(SftpHandles handles, LIBSSH2_SFTP_HANDLE* file) : h_(handles), file_(file) {}
   SftpHandles h_;
-  std::string path_;
-  std::string data_;
-  long mode_;
-  Stage stage_ = Stage::Open;
-  LIBSSH2_SFTP_HANDLE* file_ = nullptr;
-  std::size_t written_ = 0;
-  bool failed_ = false;
-  std::string failure_;
+  LIBSSH2_SFTP_HANDLE* file_;
 };
 
 }  // namespace ssh
