@@ -27,6 +27,14 @@ std::uint16_t port(const FtpSettings& settings) {
   return is_sftp(settings) ? 22 : 21;
 }
 
+Result<Login> login_fields(const FtpSettings& s) {
+  std::string label = is_sftp(s) ? "SFTP" : "FTP";
+  if (!s.ftp_host) return step_error(label + " host not configured");
+  if (!s.ftp_username) return step_error(label + " username not configured");
+  if (!s.ftp_password) return step_error(label + " password not configured");
+  return Login{*s.ftp_host, port(s), *s.ftp_username, *s.ftp_password};
+}
+
 bool credentials_present(const FtpSettings& settings) {
   if (settings.has_credentials) return true;
   ui::print_error("No FTP/SSH credentials configured for this project.");

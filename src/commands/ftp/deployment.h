@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "api/models/models.h"
-#include "error/cli_error.h"
+#include "error/result.h"
 
 // What a project's deployment settings mean for the connection, read the same way by the
 // upload and by the connection test.
@@ -23,6 +23,18 @@ std::string shown_host(const FtpSettings& settings);
 std::uint16_t port(const FtpSettings& settings);
 // Where the files go, as the settings lines show it: "SFTP → host:22".
 std::string shown_destination(const FtpSettings& settings);
+
+// What a connection logs in with.
+struct Login {
+  std::string host;
+  std::uint16_t port = 21;
+  std::string user;
+  std::string password;
+};
+
+// Host, port (`port` above), user name and password; a missing one is reported ("SFTP host
+// not configured", "FTP username not configured", ...) before any connection is made.
+Result<Login> login_fields(const FtpSettings& settings);
 
 // A base directory counts as set when it is neither empty nor exactly "/".
 bool base_is_set(std::string_view base);

@@ -8,20 +8,6 @@
 namespace ftp {
 namespace {
 
-struct Login {
-  std::string host;
-  std::uint16_t port;
-  std::string user;
-  std::string password;
-};
-
-Result<Login> login_fields(const FtpSettings& s) {
-  if (!s.ftp_host) return step_error("SFTP host not configured");
-  if (!s.ftp_username) return step_error("SFTP username not configured");
-  if (!s.ftp_password) return step_error("SFTP password not configured");
-  return Login{*s.ftp_host, s.ftp_port.value_or(22), *s.ftp_username, *s.ftp_password};
-}
-
 // The known-hosts store lives beside the configuration file.
 Result<std::string> known_hosts_path() {
   config::StoreResult<std::string> store = config::store_path();

@@ -54,7 +54,7 @@ Status test_via_sftp(const FtpSettings& settings) {
 }
 
 Status test_via_ftp(const FtpSettings& settings) {
-  Result<FtpLogin> login = ftp_login_fields(settings);
+  Result<Login> login = login_fields(settings);
   if (!login.ok()) return login.error();
   if (settings.ftp_ssl.value_or(false)) {
     ui::print_warning(

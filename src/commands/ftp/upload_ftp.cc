@@ -43,7 +43,7 @@ class FtpSink final : public FileSink {
 
 Result<UploadCounts> upload_via_ftp(const FtpSettings& settings, std::string_view archive) {
   const std::string base = settings.ftp_directory.value_or("/");
-  Result<FtpLogin> login = ftp_login_fields(settings);
+  Result<Login> login = login_fields(settings);
   if (!login.ok()) return login.error();
   Result<ftpc::Client> client = connect_ftp(*login);
   if (!client.ok()) return client.error();
