@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace utf8 {
 namespace {
@@ -108,6 +109,43 @@ std::size_t char_count(std::string_view text) {
   std::size_t n = 0;
   for (char c : text) n += continuation(static_cast<unsigned char>(c)) ? 0 : 1;
   return n;
+}
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Valid runs are found in large steps and copied whole.
+void append_lossy(std::string& out, std::string_view bytes) {
+  for (;;) {
+    std::size_t valid = valid_prefix(bytes);
+    out.append(bytes.data(), valid);
+    bytes.remove_prefix(valid);
+    if (bytes.empty()) return;
+    std::size_t bad = 1;
+    sequence_length(bytes, &bad);
+    out += kReplacement;
+    bytes.remove_prefix(bad);
+  }
+}
+
+}  // namespace
+
+std::string lossy(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  append_lossy(out, bytes);
+  return out;
+}
+
+std::string lossy(std::string&& bytes) {
+  std::size_t valid = valid_prefix(bytes);
+  if (valid == bytes.size()) return std::move(bytes);
+  std::string out;
+  out.reserve(bytes.size() + 16);
+  out.append(bytes, 0, valid);
+  append_lossy(out, std::string_view(bytes).substr(valid));
+  return out;
 }
 
 }  // namespace utf8

@@ -25,6 +25,11 @@ std::string_view prefix_within(std::string_view text, std::size_t max_bytes);
 // keep out).
 void append(std::string& out, char32_t code_point);
 
+// The bytes as UTF-8, each maximal ill-formed sequence replaced with one U+FFFD; text that is
+// already well formed comes back as it is (moved, not copied, from the second form).
+std::string lossy(std::string_view bytes);
+std::string lossy(std::string&& bytes);
+
 // The number of characters of a UTF-8 text: every byte but continuation bytes counts.
 std::size_t char_count(std::string_view text);
 

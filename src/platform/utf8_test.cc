@@ -75,3 +75,33 @@ TEST(Utf8, CharCountCountsCharactersNotBytes) {
   EXPECT_EQ(utf8::char_count("abc"), 3u);
   EXPECT_EQ(utf8::char_count("caf\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x93\x81"), 8u);
 }
+
+namespace {
+const std::string kFffd = "\xEF\xBF\xBD";
+}
+
+TEST(Utf8, LossyReplacesEachIllFormedSequence) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a\xFF"
+       "b",
+       "a" + kFffd + "b"},
+      {"\xC3", kFffd},  // cut short at the end
+      {"\xE2\x82"
+       "x",
+       kFffd + "x"},                            // one replacement for the maximal prefix
+      {"\xED\xA0\x80", kFffd + kFffd + kFffd},  // an encoded surrogate
+      {"\xC0\xAF", kFffd + kFffd},              // an overlong form
+      {"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},
+  };
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(utf8::lossy(bytes), text);
+}
+
+TEST(Utf8, LossyAfterLongValidRuns) {
+  for (std::size_t run : {0, 7, 8, 31, 32, 33, 100}) {
+    std::string head(run, 'a');
+    std::string bytes = head + "\xC3\xA9\xFF" + std::string(50, 'z') + "\xE2\x82";
+    std::string text = head + "\xC3\xA9" + kFffd + std::string(50, 'z') + kFffd;
+    EXPECT_EQ(utf8::lossy(std::string_view(bytes)), text) << run;
+    EXPECT_EQ(utf8::lossy(std::string(bytes)), text) << run;
+  }
+}

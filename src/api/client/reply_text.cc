@@ -149,25 +149,10 @@ std::string decode_cp1252(std::string_view bytes) {
   return out;
 }
 
-// Appends the bytes with each maximal invalid sequence as one U+FFFD; valid runs are found
-// in large steps and copied whole.
-void append_lossy(std::string& out, std::string_view bytes) {
-  for (;;) {
-    std::size_t valid = utf8::valid_prefix(bytes);
-    out.append(bytes.data(), valid);
-    bytes.remove_prefix(valid);
-    if (bytes.empty()) return;
-    std::size_t bad = 1;
-    utf8::sequence_length(bytes, &bad);
-    out += kReplacement;
-    bytes.remove_prefix(bad);
-  }
-}
-
 // Converts with glibc's iconv; a byte it cannot take becomes U+FFFD and is skipped.
 std::string decode_iconv(std::string_view bytes, const char* name) {
   iconv_t cd = iconv_open("UTF-8", name);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return utf8_lossy(bytes);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return utf8::lossy(bytes);
   std::string out;
   char buffer[4096];
   char* in = const_cast<char*>(bytes.data());
@@ -184,27 +169,10 @@ std::string decode_iconv(std::string_view bytes, const char* name) {
     --in_left;
   }
   iconv_close(cd);
-  return utf8_lossy(std::move(out));
+  return utf8::lossy(std::move(out));
 }
 
 }  // namespace
-
-std::string utf8_lossy(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  append_lossy(out, bytes);
-  return out;
-}
-
-std::string utf8_lossy(std::string&& bytes) {
-  std::size_t valid = utf8::valid_prefix(bytes);
-  if (valid == bytes.size()) return std::move(bytes);
-  std::string out;
-  out.reserve(bytes.size() + 16);
-  out.append(bytes, 0, valid);
-  append_lossy(out, std::string_view(bytes).substr(valid));
-  return out;
-}
 
 std::string charset_of(std::string_view content_type) {
   std::size_t pos = content_type.find(';');
@@ -251,7 +219,7 @@ std::string decode_reply_text(std::string&& body, std::string_view content_type)
   }
   // UTF-8, the usual case: a valid body is handed on as it is, without a copy.
   body.erase(0, body.size() - bytes.size());
-  return utf8_lossy(std::move(body));
+  return utf8::lossy(std::move(body));
 }
 
 }  // namespace api

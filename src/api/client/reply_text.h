@@ -14,9 +14,4 @@ std::string decode_reply_text(std::string&& body, std::string_view content_type)
 // The charset parameter of a Content-Type value, lower-cased; empty when there is none.
 std::string charset_of(std::string_view content_type);
 
-// Valid UTF-8 of the bytes: each maximal invalid sequence becomes one U+FFFD. Given a
-// string to take, a valid one is handed back moved and an invalid one copied only once.
-std::string utf8_lossy(std::string_view bytes);
-std::string utf8_lossy(std::string&& bytes);
-
 }  // namespace api

@@ -14,22 +14,6 @@ TEST(ReplyText, Utf8PassesThrough) {
   EXPECT_EQ(api::decode_reply_text("", "application/json"), "");
 }
 
-TEST(ReplyText, InvalidUtf8BecomesReplacementCharacters) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"a\xFF"
-       "b",
-       "a" + kFffd + "b"},
-      {"\xC3", kFffd},  // cut short at the end
-      {"\xE2\x82"
-       "x",
-       kFffd + "x"},                            // one replacement for the maximal prefix
-      {"\xED\xA0\x80", kFffd + kFffd + kFffd},  // an encoded surrogate
-      {"\xC0\xAF", kFffd + kFffd},              // an overlong form
-      {"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},
-  };
-  for (const auto& [bytes, text] : cases) EXPECT_EQ(api::utf8_lossy(bytes), text);
-}
-
 TEST(ReplyText, CharsetOfTheContentTypeIsUsed) {
   EXPECT_EQ(api::decode_reply_text("caf\xE9", "text/plain; charset=iso-8859-1"), "café");
   EXPECT_EQ(api::decode_reply_text("\x80", "text/plain;charset=\"Windows-1252\""), "€");
@@ -59,16 +43,6 @@ TEST(ReplyText, CharsetParameterParsing) {
   EXPECT_EQ(api::charset_of("application/json"), "");
   EXPECT_EQ(api::charset_of("text/html; Charset = UTF-8 "), "utf-8");
   EXPECT_EQ(api::charset_of("text/html; q=1; charset=\"latin1\""), "latin1");
-}
-
-TEST(ReplyText, LossyDecodingAfterLongValidRuns) {
-  for (std::size_t run : {0, 7, 8, 31, 32, 33, 100}) {
-    std::string head(run, 'a');
-    std::string bytes = head + "\xC3\xA9\xFF" + std::string(50, 'z') + "\xE2\x82";
-    std::string text = head + "\xC3\xA9" + kFffd + std::string(50, 'z') + kFffd;
-    EXPECT_EQ(api::utf8_lossy(std::string_view(bytes)), text) << run;
-    EXPECT_EQ(api::utf8_lossy(std::string(bytes)), text) << run;
-  }
 }
 
 TEST(ReplyText, ValidUtf8BodyIsHandedOnWithoutACopy) {

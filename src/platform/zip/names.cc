@@ -25,23 +25,6 @@ constexpr char16_t kCp437High[128] = {
 constexpr std::uint16_t kUtf8Flag = 1u << 11;
 constexpr std::uint16_t kUnicodePathField = 0x7075;
 
-std::string lenient_utf8(std::string_view bytes) {
-  if (utf8::is_valid(bytes)) return std::string(bytes);
-  std::string out;
-  while (!bytes.empty()) {
-    std::size_t invalid = 0;
-    std::size_t length = utf8::sequence_length(bytes, &invalid);
-    if (length == 0) {
-      utf8::append(out, U'\uFFFD');
-      length = invalid == 0 ? 1 : invalid;
-    } else {
-      out.append(bytes.substr(0, length));
-    }
-    bytes.remove_prefix(length);
-  }
-  return out;
-}
-
 // The UTF-8 name of a usable Unicode path field: version 1, then the CRC-32 of the
 // header's own name bytes, then the name.
 bool unicode_path(std::string_view raw, std::string_view extra, std::string_view& name) {
@@ -70,9 +53,9 @@ std::string from_cp437(std::string_view bytes) {
 }
 
 std::string entry_name(std::string_view raw, std::uint16_t flags, std::string_view extra) {
-  if (flags & kUtf8Flag) return lenient_utf8(raw);
+  if (flags & kUtf8Flag) return utf8::lossy(raw);
   std::string_view unicode;
-  if (unicode_path(raw, extra, unicode)) return lenient_utf8(unicode);
+  if (unicode_path(raw, extra, unicode)) return utf8::lossy(unicode);
   return from_cp437(raw);
 }
 
