@@ -22,9 +22,9 @@ void check(const zip::Error& error) {
 bool read_all(zip::EntryReader& reader, std::uint64_t& budget) {
   char buffer[8192];
   for (;;) {
-    zip::Outcome<std::size_t> got = reader.read(buffer, sizeof buffer);
-    if (const zip::Error* error = std::get_if<zip::Error>(&got)) return check(*error), true;
-    std::size_t n = std::get<std::size_t>(got);
+    Expected<std::size_t, zip::Error> got = reader.read(buffer, sizeof buffer);
+    if (!got.ok()) return check(got.error()), true;
+    std::size_t n = got.value();
     if (n > sizeof buffer) __builtin_trap();
     if (n == 0) return true;
     if (n >= budget) return false;
@@ -36,20 +36,20 @@ bool read_all(zip::EntryReader& reader, std::uint64_t& budget) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  zip::Outcome<zip::Archive> opened = zip::Archive::open(bytes);
-  if (const zip::Error* error = std::get_if<zip::Error>(&opened)) return check(*error), 0;
-  const zip::Archive& archive = std::get<zip::Archive>(opened);
+  Expected<zip::Archive, zip::Error> opened = zip::Archive::open(bytes);
+  if (!opened.ok()) return check(opened.error()), 0;
+  const zip::Archive& archive = opened.value();
   std::uint64_t budget = kBudget;
   for (std::size_t i = 0; i < archive.size(); ++i) {
     const zip::EntryInfo& info = archive.info(i);
     if (!utf8::is_valid(info.name)) __builtin_trap();
     (void)zip::is_enclosed(info.name);
     auto reader = archive.open_entry(i);
-    if (const zip::Error* error = std::get_if<zip::Error>(&reader)) {
-      check(*error);
+    if (!reader.ok()) {
+      check(reader.error());
       continue;
     }
-    if (!read_all(*std::get<0>(reader), budget)) break;
+    if (!read_all(*reader.value(), budget)) break;
   }
   return 0;
 }

@@ -16,8 +16,8 @@ const std::string& default_api_url() {
 
 Config load_config() {
   StoreResult<std::string> path = store_path();
-  if (!std::holds_alternative<std::string>(path)) return Config::defaults();
-  const std::string& file = std::get<std::string>(path);
+  if (!path.ok()) return Config::defaults();
+  const std::string& file = path.value();
   std::string text;
   // A file that cannot be read is left alone; only a missing one is made.
   if (int failed = read_file::whole(file, read_file::Accept::RegularOnly, text)) {
@@ -31,8 +31,8 @@ Config load_config() {
 
 Status save_config(const Config& config) {
   StoreResult<std::string> path = store_path();
-  if (auto* e = std::get_if<StoreError>(&path)) return CliError::Config(e->text());
-  if (std::optional<StoreError> e = write_config_file(std::get<std::string>(path), config)) {
+  if (!path.ok()) return CliError::Config(path.error().text());
+  if (std::optional<StoreError> e = write_config_file(path.value(), config)) {
     return CliError::Config(e->text());
   }
   return {};
@@ -40,8 +40,8 @@ Status save_config(const Config& config) {
 
 std::optional<std::string> config_path() {
   StoreResult<std::string> path = store_path();
-  if (auto* p = std::get_if<std::string>(&path)) return *p;
-  return std::nullopt;
+  if (!path.ok()) return std::nullopt;
+  return path.value();
 }
 
 }  // namespace config

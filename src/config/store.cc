@@ -128,9 +128,8 @@ std::optional<StoreError> write_config_file(const std::string& path, const Confi
   if (files::make_directories(dir, files::NewFolders::OwnerOnly) != 0)
     return error(StoreError::Kind::CreateDirectory);
   StoreResult<std::string> text = to_toml(config);
-  if (auto* e = std::get_if<StoreError>(&text)) return *e;
-  std::optional<private_file::SaveError> failed =
-      private_file::save(dir, target, std::get<std::string>(text));
+  if (!text.ok()) return text.error();
+  std::optional<private_file::SaveError> failed = private_file::save(dir, target, text.value());
   if (!failed) return std::nullopt;
   return error(save_error_kind(*failed));
 }

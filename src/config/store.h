@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "config/config.h"
+#include "platform/expected.h"
 
 namespace config {
 
@@ -29,7 +29,7 @@ struct StoreError {
 };
 
 template <class T>
-using StoreResult = std::variant<T, StoreError>;
+using StoreResult = Expected<T, StoreError>;
 
 // The path of the store file, or BadDirectory.
 StoreResult<std::string> store_path();

@@ -10,13 +10,13 @@ namespace {
 TEST(ConfigToml, WritesOneLinePerPresentFieldInOrder) {
   Config c = Config::defaults();
   auto text = to_toml(c);
-  EXPECT_EQ(std::get<std::string>(text), "api_url = \"" + default_api_url() + "\"\n");
+  EXPECT_EQ(text.value(), "api_url = \"" + default_api_url() + "\"\n");
 
   c.access_token = "t";
   c.user_email = "a@b";
   text = to_toml(c);
-  EXPECT_EQ(std::get<std::string>(text), "api_url = \"" + default_api_url() +
-                                             "\"\naccess_token = \"t\"\nuser_email = \"a@b\"\n");
+  EXPECT_EQ(text.value(), "api_url = \"" + default_api_url() +
+                              "\"\naccess_token = \"t\"\nuser_email = \"a@b\"\n");
 }
 
 TEST(ConfigToml, AwkwardTextsRoundTrip) {
@@ -25,8 +25,8 @@ TEST(ConfigToml, AwkwardTextsRoundTrip) {
   for (const char* v : values) {
     Config c{v, std::string(v), std::string(v), std::string(v)};
     auto text = to_toml(c);
-    std::optional<Config> back = from_toml(std::get<std::string>(text));
-    ASSERT_TRUE(back.has_value()) << std::get<std::string>(text);
+    std::optional<Config> back = from_toml(text.value());
+    ASSERT_TRUE(back.has_value()) << text.value();
     EXPECT_EQ(*back, c);
   }
 }

@@ -20,14 +20,14 @@ void tune(int fd) {
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
-Outcome<Socket> connect_address(const sockaddr* address, socklen_t length,
-                                const Deadline& deadline) {
+Fallible<Socket> connect_address(const sockaddr* address, socklen_t length,
+                                 const Deadline& deadline) {
   Socket s(::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!s.is_open()) return Failure{os_error_text(errno)};
   if (::connect(s.fd(), address, length) != 0) {
     if (errno != EINPROGRESS) return Failure{os_error_text(errno)};
-    Outcome<bool> ready = wait_ready(s.fd(), POLLOUT, deadline);
-    if (!ready.ok()) return Failure{ready.failure()};
+    Fallible<bool> ready = wait_ready(s.fd(), POLLOUT, deadline);
+    if (!ready.ok()) return Failure{ready.error().text};
     if (!ready.value()) return Failure{"connection timed out after " + deadline.limit_text()};
     int error = 0;
     socklen_t size = sizeof error;
@@ -45,7 +45,7 @@ std::string lookup_text(int code) {
 
 // Sends what the socket takes of the front of `data` and drops it from there, waiting for
 // room until the deadline when it takes nothing.
-Outcome<> send_some(const Socket& socket, std::string_view& data, const Deadline& deadline) {
+Fallible<> send_some(const Socket& socket, std::string_view& data, const Deadline& deadline) {
   for (;;) {
     ssize_t n = ::send(socket.fd(), data.data(), data.size(), MSG_NOSIGNAL);
     if (n > 0) {
@@ -54,15 +54,15 @@ Outcome<> send_some(const Socket& socket, std::string_view& data, const Deadline
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Failure{os_error_text(errno)};
-    Outcome<bool> ready = wait_ready(socket.fd(), POLLOUT, deadline);
-    if (!ready.ok()) return Failure{ready.failure()};
+    Fallible<bool> ready = wait_ready(socket.fd(), POLLOUT, deadline);
+    if (!ready.ok()) return Failure{ready.error().text};
     if (!ready.value()) return Failure{"the server took no data for " + deadline.limit_text()};
   }
 }
 
 }  // namespace
 
-Outcome<bool> wait_ready(int fd, short events, const Deadline& deadline) {
+Fallible<bool> wait_ready(int fd, short events, const Deadline& deadline) {
   for (;;) {
     pollfd p{fd, events, 0};
     int n = ::poll(&p, 1, deadline.remaining_ms());
@@ -94,14 +94,14 @@ void Socket::close() {
   fd_ = -1;
 }
 
-Outcome<Socket> connect(const std::string& host, std::uint16_t port, const Deadline& deadline) {
+Fallible<Socket> connect(const std::string& host, std::uint16_t port, const Deadline& deadline) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   int code = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
   if (code != 0) return Failure{lookup_text(code)};
-  Outcome<Socket> last = Failure{"no address to connect to"};
+  Fallible<Socket> last = Failure{"no address to connect to"};
   for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
     last = connect_address(a->ai_addr, a->ai_addrlen, deadline);
     if (last.ok()) break;
@@ -110,7 +110,8 @@ Outcome<Socket> connect(const std::string& host, std::uint16_t port, const Deadl
   return last;
 }
 
-Outcome<Socket> connect_to_peer(const Socket& other, std::uint16_t port, const Deadline& deadline) {
+Fallible<Socket> connect_to_peer(const Socket& other, std::uint16_t port,
+                                 const Deadline& deadline) {
   sockaddr_storage peer{};
   socklen_t length = sizeof peer;
   if (getpeername(other.fd(), reinterpret_cast<sockaddr*>(&peer), &length) != 0) {
@@ -126,25 +127,25 @@ Outcome<Socket> connect_to_peer(const Socket& other, std::uint16_t port, const D
   return connect_address(reinterpret_cast<sockaddr*>(&peer), length, deadline);
 }
 
-Outcome<> send_all(const Socket& socket, std::string_view data, const Deadline& deadline) {
-  while (!data.empty()) BRIVOLT_PASS(send_some(socket, data, deadline));
+Fallible<> send_all(const Socket& socket, std::string_view data, const Deadline& deadline) {
+  while (!data.empty()) BRIVOLT_TRY(send_some(socket, data, deadline));
   return {};
 }
 
-Outcome<> stream_all(const Socket& socket, std::string_view data, int wait_ms) {
-  while (!data.empty()) BRIVOLT_PASS(send_some(socket, data, Deadline(wait_ms)));
+Fallible<> stream_all(const Socket& socket, std::string_view data, int wait_ms) {
+  while (!data.empty()) BRIVOLT_TRY(send_some(socket, data, Deadline(wait_ms)));
   return {};
 }
 
-Outcome<std::size_t> receive(const Socket& socket, char* out, std::size_t size,
-                             const Deadline& deadline) {
+Fallible<std::size_t> receive(const Socket& socket, char* out, std::size_t size,
+                              const Deadline& deadline) {
   for (;;) {
     ssize_t n = ::recv(socket.fd(), out, size, 0);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return Failure{os_error_text(errno)};
-    Outcome<bool> ready = wait_ready(socket.fd(), POLLIN, deadline);
-    if (!ready.ok()) return Failure{ready.failure()};
+    Fallible<bool> ready = wait_ready(socket.fd(), POLLIN, deadline);
+    if (!ready.ok()) return Failure{ready.error().text};
     if (!ready.value()) {
       return Failure{"no reply from the server within " + deadline.limit_text()};
     }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/deadline.h"
-#include "platform/outcome.h"
+#include "platform/failure.h"
 
 // TCP connections whose every wait has a time limit, so that a server that accepts and then
 // stays silent cannot hold the program. Sockets are non-blocking with Nagle's delay off:
@@ -38,27 +38,27 @@ class Socket {
 
 // Waits until `fd` is ready for `events` (POLLIN, POLLOUT); false once the deadline has
 // passed first.
-Outcome<bool> wait_ready(int fd, short events, const Deadline& deadline);
+Fallible<bool> wait_ready(int fd, short events, const Deadline& deadline);
 
 // Resolves `host` and tries each of its addresses in turn until one connects, all by the one
 // deadline. The failure is the system's text for the last address tried.
-Outcome<Socket> connect(const std::string& host, std::uint16_t port,
-                        const Deadline& deadline = Deadline(kWaitMs));
+Fallible<Socket> connect(const std::string& host, std::uint16_t port,
+                         const Deadline& deadline = Deadline(kWaitMs));
 
 // Connects to the address at the other end of `other`, at `port`.
-Outcome<Socket> connect_to_peer(const Socket& other, std::uint16_t port,
-                                const Deadline& deadline = Deadline(kWaitMs));
+Fallible<Socket> connect_to_peer(const Socket& other, std::uint16_t port,
+                                 const Deadline& deadline = Deadline(kWaitMs));
 
 // Sends all of `data` by the deadline.
-Outcome<> send_all(const Socket& socket, std::string_view data, const Deadline& deadline);
+Fallible<> send_all(const Socket& socket, std::string_view data, const Deadline& deadline);
 
 // Sends all of `data`, however long that takes, as long as the peer takes some of it within
 // `wait_ms` of each time the socket had no room.
-Outcome<> stream_all(const Socket& socket, std::string_view data, int wait_ms = kWaitMs);
+Fallible<> stream_all(const Socket& socket, std::string_view data, int wait_ms = kWaitMs);
 
 // Receives up to `size` bytes, waiting for the first of them until the deadline; 0 when the
 // peer has closed the connection.
-Outcome<std::size_t> receive(const Socket& socket, char* out, std::size_t size,
-                             const Deadline& deadline);
+Fallible<std::size_t> receive(const Socket& socket, char* out, std::size_t size,
+                              const Deadline& deadline);
 
 }  // namespace tcp

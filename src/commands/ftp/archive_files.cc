@@ -30,11 +30,11 @@ void reserve_for(std::string& data, std::uint64_t declared) {
 Result<std::string> read_all(zip::EntryReader& reader, std::string& data) {
   std::unique_ptr<char[]> chunk(new char[kChunk]);
   for (;;) {
-    zip::Outcome<std::size_t> got = reader.read(chunk.get(), kChunk);
-    if (const zip::Error* e = std::get_if<zip::Error>(&got)) {
-      return step_error("Failed to read file content: " + e->text());
+    Expected<std::size_t, zip::Error> got = reader.read(chunk.get(), kChunk);
+    if (!got.ok()) {
+      return step_error("Failed to read file content: " + got.error().text());
     }
-    std::size_t n = std::get<std::size_t>(got);
+    std::size_t n = got.value();
     if (n == 0) return std::move(data);
     data.append(chunk.get(), n);
   }
@@ -55,15 +55,14 @@ Result<std::string> read_whole(zip::EntryReader& reader, std::uint64_t declared)
 // Opens the entry first, as every entry is opened, before deciding to skip it.
 Status send_entry(const zip::Archive& archive, std::size_t index, FileSink& sink,
                   const FileSink::Sent& sent) {
-  zip::Outcome<std::unique_ptr<zip::EntryReader>> reader = archive.open_entry(index);
-  if (const zip::Error* e = std::get_if<zip::Error>(&reader)) {
-    return step_error("Failed to extract file: " + e->text());
+  Expected<std::unique_ptr<zip::EntryReader>, zip::Error> reader = archive.open_entry(index);
+  if (!reader.ok()) {
+    return step_error("Failed to extract file: " + reader.error().text());
   }
   const zip::EntryInfo& info = archive.info(index);
   if (info.is_directory() || !zip::is_enclosed(info.name)) return {};
   BRIVOLT_TRY(sink.make_folders(info.name));
-  Result<std::string> data =
-      read_whole(*std::get<std::unique_ptr<zip::EntryReader>>(reader), info.uncompressed_size);
+  Result<std::string> data = read_whole(*reader.value(), info.uncompressed_size);
   if (!data.ok()) return data.error();
   return sink.send(info.name, std::move(data).value(), sent);
 }
@@ -71,11 +70,11 @@ Status send_entry(const zip::Archive& archive, std::size_t index, FileSink& sink
 }  // namespace
 
 Result<UploadCounts> send_archive(std::string_view bytes, FileSink& sink) {
-  zip::Outcome<zip::Archive> opened = zip::Archive::open(bytes);
-  if (const zip::Error* e = std::get_if<zip::Error>(&opened)) {
-    return step_error("Failed to read ZIP: " + e->text());
+  Expected<zip::Archive, zip::Error> opened = zip::Archive::open(bytes);
+  if (!opened.ok()) {
+    return step_error("Failed to read ZIP: " + opened.error().text());
   }
-  const zip::Archive& archive = std::get<zip::Archive>(opened);
+  const zip::Archive& archive = opened.value();
   UploadCounts counts;
   FileSink::Sent sent = [&counts](const std::string& name, std::uint64_t bytes) {
     ui::print_info("  📤 " + ui::service_text(name));

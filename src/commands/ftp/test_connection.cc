@@ -44,9 +44,9 @@ Status test_via_sftp(const FtpSettings& settings) {
   if (!connection.ok()) return connection.error();
   if (probes_directory(settings)) {
     const std::string& dir = *settings.ftp_directory;
-    Outcome<> seen = connection->sftp().stat(dir);
+    Fallible<> seen = connection->sftp().stat(dir);
     if (!seen.ok()) {
-      return step_error("Cannot access directory '" + dir + "': " + seen.failure());
+      return step_error("Cannot access directory '" + dir + "': " + seen.error().text);
     }
     ui::print_info("Remote directory: " + ui::service_text(dir));
   }
@@ -64,13 +64,13 @@ Status test_via_ftp(const FtpSettings& settings) {
   if (!client.ok()) return client.error();
   if (probes_directory(settings)) {
     const std::string& dir = *settings.ftp_directory;
-    Outcome<> entered = client->cwd(dir);
+    Fallible<> entered = client->cwd(dir);
     if (!entered.ok()) {
-      return step_error("Cannot access directory '" + dir + "': " + entered.failure());
+      return step_error("Cannot access directory '" + dir + "': " + entered.error().text);
     }
   }
-  Outcome<std::string> here = client->pwd();
-  if (!here.ok()) return step_error("PWD command failed: " + here.failure());
+  Fallible<std::string> here = client->pwd();
+  if (!here.ok()) return step_error("PWD command failed: " + here.error().text);
   ui::print_info("Remote directory: " + ui::service_text(*here));
   client->quit();
   return {};

@@ -18,9 +18,9 @@ class FtpSink final : public FileSink {
     if (prefixes.empty()) return {};
     for (const std::string& prefix : prefixes) {
       if (client_.cwd(prefix).ok()) continue;
-      Outcome<> made = client_.mkd(prefix);
+      Fallible<> made = client_.mkd(prefix);
       if (!made.ok()) {
-        return step_error("Cannot create directory '" + prefix + "': " + made.failure());
+        return step_error("Cannot create directory '" + prefix + "': " + made.error().text);
       }
     }
     (void)client_.cwd("/");
@@ -28,8 +28,8 @@ class FtpSink final : public FileSink {
   }
 
   Status send(const std::string& name, std::string data, const Sent& sent) override {
-    Outcome<> stored = client_.store(ftp_store_path(base_, name), data);
-    if (!stored.ok()) return step_error("Failed to upload '" + name + "': " + stored.failure());
+    Fallible<> stored = client_.store(ftp_store_path(base_, name), data);
+    if (!stored.ok()) return step_error("Failed to upload '" + name + "': " + stored.error().text);
     sent(name, data.size());
     return {};
   }
@@ -48,9 +48,9 @@ Result<UploadCounts> upload_via_ftp(const FtpSettings& settings, std::string_vie
   Result<ftpc::Client> client = connect_ftp(*login);
   if (!client.ok()) return client.error();
   if (base_is_set(base)) {
-    Outcome<> entered = client->cwd(base);
+    Fallible<> entered = client->cwd(base);
     if (!entered.ok()) {
-      return step_error("Cannot access directory '" + base + "': " + entered.failure());
+      return step_error("Cannot access directory '" + base + "': " + entered.error().text);
     }
     (void)client->cwd("/");
   }

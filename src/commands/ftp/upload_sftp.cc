@@ -19,9 +19,9 @@ class SftpSink final : public FileSink {
   Status make_folders(const std::string& name) override {
     for (const std::string& folder : sftp_folders(sftp_file_path(base_, name))) {
       if (sftp_.stat(folder).ok()) continue;
-      Outcome<> made = sftp_.mkdir(folder, kFolderMode);
+      Fallible<> made = sftp_.mkdir(folder, kFolderMode);
       if (!made.ok()) {
-        return step_error("Cannot create directory '" + folder + "': " + made.failure());
+        return step_error("Cannot create directory '" + folder + "': " + made.error().text);
       }
     }
     return {};
@@ -29,11 +29,11 @@ class SftpSink final : public FileSink {
 
   Status send(const std::string& name, std::string data, const Sent& sent) override {
     const std::string path = sftp_file_path(base_, name);
-    Outcome<ssh::Sftp::File> file = sftp_.create(path, kFileMode);
-    if (!file.ok()) return step_error("Failed to create '" + path + "': " + file.failure());
-    Outcome<> written = file->write(data);
+    Fallible<ssh::Sftp::File> file = sftp_.create(path, kFileMode);
+    if (!file.ok()) return step_error("Failed to create '" + path + "': " + file.error().text);
+    Fallible<> written = file->write(data);
     if (written.ok()) written = file->close();
-    if (!written.ok()) return step_error("Failed to write '" + path + "': " + written.failure());
+    if (!written.ok()) return step_error("Failed to write '" + path + "': " + written.error().text);
     sent(name, data.size());
     return {};
   }

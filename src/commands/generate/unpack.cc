@@ -23,9 +23,9 @@ Status io_status(int error) {
 Status stream_to(zip::EntryReader& reader, files::WriteFile& file) {
   char buffer[kBuffer];
   for (;;) {
-    zip::Outcome<std::size_t> got = reader.read(buffer, sizeof buffer);
-    if (const zip::Error* error = std::get_if<zip::Error>(&got)) return CliError::Io(error->reason);
-    std::size_t n = std::get<std::size_t>(got);
+    Expected<std::size_t, zip::Error> got = reader.read(buffer, sizeof buffer);
+    if (!got.ok()) return CliError::Io(got.error().reason);
+    std::size_t n = got.value();
     if (n == 0) return {};
     BRIVOLT_TRY(io_status(file.write(buffer, n)));
   }
@@ -47,8 +47,7 @@ class Unpacker {
  private:
   Status unpack_entry(std::size_t index) {
     auto reader = archive_.open_entry(index);
-    if (const zip::Error* error = std::get_if<zip::Error>(&reader))
-      return CliError::Zip(error->text());
+    if (!reader.ok()) return CliError::Zip(reader.error().text());
     const zip::EntryInfo& info = archive_.info(index);
     if (!zip::is_enclosed(info.name)) return {};
     std::string target = target_below(info.name);
@@ -56,7 +55,7 @@ class Unpacker {
       Result<const files::Folder*> made = folder(target, info.name);
       return made.ok() ? Status() : made.error();
     }
-    return write_file(*std::get<0>(reader), target, info.name);
+    return write_file(*reader.value(), target, info.name);
   }
 
   Status write_file(zip::EntryReader& reader, const std::string& target, const std::string& entry) {
@@ -111,10 +110,9 @@ std::string target_below(std::string_view name) {
 }
 
 Result<std::size_t> unpack_archive(std::string_view bytes, const std::string& output) {
-  zip::Outcome<zip::Archive> opened = zip::Archive::open(bytes);
-  if (const zip::Error* error = std::get_if<zip::Error>(&opened))
-    return CliError::Zip(error->text());
-  const zip::Archive& archive = std::get<zip::Archive>(opened);
+  Expected<zip::Archive, zip::Error> opened = zip::Archive::open(bytes);
+  if (!opened.ok()) return CliError::Zip(opened.error().text());
+  const zip::Archive& archive = opened.value();
   BRIVOLT_TRY(Unpacker(archive, output).run());
   return archive.size();
 }

@@ -22,33 +22,33 @@ bool sendable(std::string_view argument) {
 
 }  // namespace
 
-Outcome<Client> Client::connect(const std::string& host, std::uint16_t port) {
-  Outcome<tcp::Socket> socket = tcp::connect(host, port);
-  if (!socket.ok()) return connection_error(socket.failure());
+Fallible<Client> Client::connect(const std::string& host, std::uint16_t port) {
+  Fallible<tcp::Socket> socket = tcp::connect(host, port);
+  if (!socket.ok()) return connection_error(socket.error().text);
   Client client(std::move(socket).value());
   // One deadline for the whole greeting, a "ready soon" included.
   Deadline deadline(tcp::kWaitMs);
-  Outcome<Reply> greeting = client.read_reply(deadline);
+  Fallible<Reply> greeting = client.read_reply(deadline);
   if (greeting.ok() && greeting->code == 120) greeting = client.read_reply(deadline);
-  if (!greeting.ok()) return Failure{greeting.failure()};
+  if (!greeting.ok()) return Failure{greeting.error().text};
   if (greeting->code != 220) return invalid(greeting.value());
   return client;
 }
 
-Outcome<Reply> Client::read_reply(const Deadline& deadline) {
+Fallible<Reply> Client::read_reply(const Deadline& deadline) {
   char chunk[4096];
   for (;;) {
-    Outcome<std::optional<Reply>> next = replies_.next();
-    if (!next.ok()) return Failure{next.failure()};
+    Fallible<std::optional<Reply>> next = replies_.next();
+    if (!next.ok()) return Failure{next.error().text};
     if (next.value()) return std::move(*next.value());
-    Outcome<std::size_t> got = tcp::receive(control_, chunk, sizeof chunk, deadline);
-    if (!got.ok()) return connection_error(got.failure());
+    Fallible<std::size_t> got = tcp::receive(control_, chunk, sizeof chunk, deadline);
+    if (!got.ok()) return connection_error(got.error().text);
     if (got.value() == 0) return connection_error("the server closed the connection");
     replies_.feed(std::string_view(chunk, got.value()));
   }
 }
 
-Outcome<Reply> Client::command(std::string_view verb, std::string_view argument) {
+Fallible<Reply> Client::command(std::string_view verb, std::string_view argument) {
   if (!sendable(argument)) {
     return Failure{"Invalid argument: an FTP command cannot carry a line break"};
   }
@@ -56,48 +56,48 @@ Outcome<Reply> Client::command(std::string_view verb, std::string_view argument)
   if (!argument.empty()) line.append(" ").append(argument);
   line += "\r\n";
   Deadline deadline(tcp::kWaitMs);
-  Outcome<> sent = tcp::send_all(control_, line, deadline);
-  if (!sent.ok()) return connection_error(sent.failure());
+  Fallible<> sent = tcp::send_all(control_, line, deadline);
+  if (!sent.ok()) return connection_error(sent.error().text);
   return read_reply(deadline);
 }
 
-Outcome<Reply> Client::awaited(Outcome<Reply> reply, std::initializer_list<int> codes) {
+Fallible<Reply> Client::awaited(Fallible<Reply> reply, std::initializer_list<int> codes) {
   if (!reply.ok()) return reply;
   if (std::find(codes.begin(), codes.end(), reply->code) == codes.end()) return invalid(*reply);
   return reply;
 }
 
-Outcome<Reply> Client::expect(std::string_view verb, std::string_view argument,
-                              std::initializer_list<int> codes) {
+Fallible<Reply> Client::expect(std::string_view verb, std::string_view argument,
+                               std::initializer_list<int> codes) {
   return awaited(command(verb, argument), codes);
 }
 
-Outcome<> Client::login(const std::string& user, const std::string& password) {
-  Outcome<Reply> reply = expect("USER", user, {230, 331});
-  if (!reply.ok()) return Failure{reply.failure()};
+Fallible<> Client::login(const std::string& user, const std::string& password) {
+  Fallible<Reply> reply = expect("USER", user, {230, 331});
+  if (!reply.ok()) return Failure{reply.error().text};
   if (reply->code == 230) return {};
-  BRIVOLT_PASS(expect("PASS", password, {230}));
+  BRIVOLT_TRY(expect("PASS", password, {230}));
   return {};
 }
 
-Outcome<> Client::use_binary() {
-  BRIVOLT_PASS(expect("TYPE", "I", {200}));
+Fallible<> Client::use_binary() {
+  BRIVOLT_TRY(expect("TYPE", "I", {200}));
   return {};
 }
 
-Outcome<> Client::cwd(const std::string& path) {
-  BRIVOLT_PASS(expect("CWD", path, {250}));
+Fallible<> Client::cwd(const std::string& path) {
+  BRIVOLT_TRY(expect("CWD", path, {250}));
   return {};
 }
 
-Outcome<> Client::mkd(const std::string& path) {
-  BRIVOLT_PASS(expect("MKD", path, {257}));
+Fallible<> Client::mkd(const std::string& path) {
+  BRIVOLT_TRY(expect("MKD", path, {257}));
   return {};
 }
 
-Outcome<std::string> Client::pwd() {
-  Outcome<Reply> reply = expect("PWD", {}, {257});
-  if (!reply.ok()) return Failure{reply.failure()};
+Fallible<std::string> Client::pwd() {
+  Fallible<Reply> reply = expect("PWD", {}, {257});
+  if (!reply.ok()) return Failure{reply.error().text};
   std::optional<std::string> path = quoted_path(reply->text);
   if (!path) return invalid(*reply);
   return *path;
@@ -105,25 +105,25 @@ Outcome<std::string> Client::pwd() {
 
 // The data connection goes to the address of the control connection, whatever address the
 // reply names: a server must not steer the client to another host.
-Outcome<tcp::Socket> Client::open_passive() {
-  Outcome<Reply> reply = expect("PASV", {}, {227});
-  if (!reply.ok()) return Failure{reply.failure()};
+Fallible<tcp::Socket> Client::open_passive() {
+  Fallible<Reply> reply = expect("PASV", {}, {227});
+  if (!reply.ok()) return Failure{reply.error().text};
   std::optional<std::uint16_t> port = passive_port(reply->text);
   if (!port) return invalid(*reply);
-  Outcome<tcp::Socket> data = tcp::connect_to_peer(control_, *port);
-  if (!data.ok()) return connection_error(data.failure());
+  Fallible<tcp::Socket> data = tcp::connect_to_peer(control_, *port);
+  if (!data.ok()) return connection_error(data.error().text);
   return data;
 }
 
-Outcome<> Client::store(const std::string& path, std::string_view data) {
+Fallible<> Client::store(const std::string& path, std::string_view data) {
   if (!sendable(path)) return Failure{"Invalid argument: an FTP command cannot carry a line break"};
-  Outcome<tcp::Socket> channel = open_passive();
-  if (!channel.ok()) return Failure{channel.failure()};
-  BRIVOLT_PASS(expect("STOR", path, {125, 150}));
-  Outcome<> sent = tcp::stream_all(channel.value(), data);
+  Fallible<tcp::Socket> channel = open_passive();
+  if (!channel.ok()) return Failure{channel.error().text};
+  BRIVOLT_TRY(expect("STOR", path, {125, 150}));
+  Fallible<> sent = tcp::stream_all(channel.value(), data);
   channel->close();
-  if (!sent.ok()) return connection_error(sent.failure());
-  BRIVOLT_PASS(awaited(read_reply(Deadline(tcp::kWaitMs)), {226, 250}));
+  if (!sent.ok()) return connection_error(sent.error().text);
+  BRIVOLT_TRY(awaited(read_reply(Deadline(tcp::kWaitMs)), {226, 250}));
   return {};
 }
 

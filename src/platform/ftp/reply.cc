@@ -66,7 +66,7 @@ std::optional<int> small_number(std::string_view text, std::size_t& pos) {
 
 }  // namespace
 
-Outcome<std::optional<Reply>> ReplyReader::next() {
+Fallible<std::optional<Reply>> ReplyReader::next() {
   std::optional<Line> first = line_at(buffer_, 0);
   if (!first) {
     if (buffer_.size() > kMaxReply) return Failure{"Invalid response: reply too long"};

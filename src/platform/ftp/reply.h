@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/outcome.h"
+#include "platform/failure.h"
 
 namespace ftpc {
 
@@ -23,7 +23,7 @@ class ReplyReader {
   void feed(std::string_view bytes) { buffer_.append(bytes); }
   // The next whole reply; nothing while more bytes are needed. Bytes that are no reply, or
   // a reply longer than any server needs, are a failure.
-  Outcome<std::optional<Reply>> next();
+  Fallible<std::optional<Reply>> next();
 
  private:
   std::string buffer_;

@@ -13,9 +13,9 @@ std::vector<std::string> replies_of(std::string_view bytes, std::size_t step) {
   for (std::size_t at = 0; at < bytes.size(); at += step) {
     reader.feed(bytes.substr(at, step));
     for (;;) {
-      Outcome<std::optional<ftpc::Reply>> next = reader.next();
+      Fallible<std::optional<ftpc::Reply>> next = reader.next();
       if (!next.ok()) {
-        out.push_back("!" + next.failure());
+        out.push_back("!" + next.error().text);
         return out;
       }
       if (!next.value()) break;

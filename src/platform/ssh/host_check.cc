@@ -25,22 +25,22 @@ std::string joined(const std::vector<const KeyType*>& types, bool methods) {
 
 }  // namespace
 
-Outcome<> verified_handshake(Session& session, int socket, const HostIdentity& identity) {
-  Outcome<KnownHosts> store = KnownHosts::load(session, identity.store_path);
-  if (!store.ok()) return Failure{store.failure()};
+Fallible<> verified_handshake(Session& session, int socket, const HostIdentity& identity) {
+  Fallible<KnownHosts> store = KnownHosts::load(session, identity.store_path);
+  if (!store.ok()) return Failure{store.error().text};
   const std::string name = entry_name(identity.host, identity.port);
   std::vector<const KeyType*> recorded = store->recorded_types(name);
-  if (!recorded.empty()) BRIVOLT_PASS(session.prefer_host_keys(joined(recorded, true)));
-  Outcome<> shaken = session.handshake(socket);
+  if (!recorded.empty()) BRIVOLT_TRY(session.prefer_host_keys(joined(recorded, true)));
+  Fallible<> shaken = session.handshake(socket);
   if (!shaken.ok()) {
     if (recorded.empty() || session.last_errno() != LIBSSH2_ERROR_KEX_FAILURE) return shaken;
     return Failure{mismatch_text(name, identity.store_path,
                                  " (the server offers no " + joined(recorded, false) + " key)")};
   }
-  Outcome<HostKey> key = session.host_key();
-  if (!key.ok()) return Failure{key.failure()};
-  Outcome<KnownHosts::Verdict> verdict = store->check(name, key.value());
-  if (!verdict.ok()) return Failure{verdict.failure()};
+  Fallible<HostKey> key = session.host_key();
+  if (!key.ok()) return Failure{key.error().text};
+  Fallible<KnownHosts::Verdict> verdict = store->check(name, key.value());
+  if (!verdict.ok()) return Failure{verdict.error().text};
   if (verdict.value() == KnownHosts::Verdict::Match) return {};
   // Only a host recorded under no type at all is a first contact.
   if (verdict.value() == KnownHosts::Verdict::NotFound && recorded.empty()) {

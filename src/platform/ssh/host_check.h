@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/outcome.h"
+#include "platform/failure.h"
 #include "platform/ssh/session.h"
 
 namespace ssh {
@@ -21,6 +21,6 @@ struct HostIdentity {
 // refused with a text that names the store. When keys of some types are recorded, the
 // handshake may only agree on those types: a server that offers a key of another type has
 // not presented the recorded key, and is refused the same way.
-Outcome<> verified_handshake(Session& session, int socket, const HostIdentity& identity);
+Fallible<> verified_handshake(Session& session, int socket, const HostIdentity& identity);
 
 }  // namespace ssh

@@ -33,7 +33,7 @@ std::string store_error(const std::string& path, const std::string& why) {
 }
 
 // The file's text; empty when it does not exist.
-Outcome<std::string> read_store(const std::string& path) {
+Fallible<std::string> read_store(const std::string& path) {
   std::string text;
   int failed = read_file::whole(path, read_file::Accept::RegularOnly, text);
   if (failed == 0 || failed == ENOENT) return text;
@@ -63,13 +63,13 @@ std::string entry_name(const std::string& host, std::uint16_t port) {
   return "[" + host + "]:" + std::to_string(port);
 }
 
-Outcome<KnownHosts> KnownHosts::load(Session& session, std::string path) {
-  Outcome<std::string> text = read_store(path);
-  if (!text.ok()) return Failure{text.failure()};
+Fallible<KnownHosts> KnownHosts::load(Session& session, std::string path) {
+  Fallible<std::string> text = read_store(path);
+  if (!text.ok()) return Failure{text.error().text};
   LIBSSH2_KNOWNHOSTS* hosts = session.api().knownhost_init(session.raw());
   if (hosts == nullptr) return Failure{store_error(path, session.error_text())};
   KnownHosts store(session.api(), hosts, std::move(path), std::move(text).value());
-  BRIVOLT_PASS(store.read_lines());
+  BRIVOLT_TRY(store.read_lines());
   return store;
 }
 
@@ -93,7 +93,7 @@ libssh2_knownhost* KnownHosts::last_entry(libssh2_knownhost* from) const {
 }
 
 // Every line must add an entry: libssh2 reports some lines it cannot use as read.
-Outcome<> KnownHosts::read_lines() {
+Fallible<> KnownHosts::read_lines() {
   std::string_view rest = text_;
   libssh2_knownhost* last = nullptr;
   for (std::size_t number = 1; !rest.empty(); ++number) {
@@ -125,7 +125,7 @@ std::vector<const KeyType*> KnownHosts::recorded_types(const std::string& name) 
   return found;
 }
 
-Outcome<KnownHosts::Verdict> KnownHosts::check(const std::string& name, const HostKey& key) const {
+Fallible<KnownHosts::Verdict> KnownHosts::check(const std::string& name, const HostKey& key) const {
   const KeyType* type = key_type_of(key.type);
   if (type == nullptr) return Failure{"the server's host key is of a type that cannot be checked"};
   int mask = LIBSSH2_KNOWNHOST_TYPE_PLAIN | LIBSSH2_KNOWNHOST_KEYENC_RAW | type->known_host_bit;
@@ -142,7 +142,7 @@ Outcome<KnownHosts::Verdict> KnownHosts::check(const std::string& name, const Ho
   }
 }
 
-Outcome<std::string> KnownHosts::line_for(libssh2_knownhost* entry) const {
+Fallible<std::string> KnownHosts::line_for(libssh2_knownhost* entry) const {
   std::string line(16384, '\0');
   std::size_t length = 0;
   if (api_->knownhost_writeline(hosts_, entry, line.data(), line.size(), &length,
@@ -153,7 +153,7 @@ Outcome<std::string> KnownHosts::line_for(libssh2_knownhost* entry) const {
   return line;
 }
 
-Outcome<> KnownHosts::record(const std::string& name, const HostKey& key) {
+Fallible<> KnownHosts::record(const std::string& name, const HostKey& key) {
   auto failed = [&](const std::string& why) {
     return Failure{"cannot record the host key in '" + path_ + "': " + why};
   };
@@ -165,8 +165,8 @@ Outcome<> KnownHosts::record(const std::string& name, const HostKey& key) {
                            0, mask, &entry) != 0) {
     return failed("libssh2 could not add it");
   }
-  Outcome<std::string> line = line_for(entry);
-  if (!line.ok()) return failed(line.failure());
+  Fallible<std::string> line = line_for(entry);
+  if (!line.ok()) return failed(line.error().text);
   std::string text = text_;
   if (!text.empty() && text.back() != '\n') text += '\n';
   text += line.value();

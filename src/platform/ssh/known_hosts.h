@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/outcome.h"
+#include "platform/failure.h"
 #include "platform/ssh/session.h"
 
 namespace ssh {
@@ -37,7 +37,7 @@ class KnownHosts {
 
   // A missing file is an empty store; one that cannot be read, or holds a line libssh2
   // cannot parse, is a failure that names the file.
-  static Outcome<KnownHosts> load(Session& session, std::string path);
+  static Fallible<KnownHosts> load(Session& session, std::string path);
   KnownHosts(KnownHosts&& other) noexcept;
   KnownHosts& operator=(KnownHosts&&) = delete;
   KnownHosts(const KnownHosts&) = delete;
@@ -46,19 +46,19 @@ class KnownHosts {
   // The key types recorded for `name`, hashed lines included.
   std::vector<const KeyType*> recorded_types(const std::string& name) const;
   // Compares the key with those recorded for `name` under the key's own type.
-  Outcome<Verdict> check(const std::string& name, const HostKey& key) const;
+  Fallible<Verdict> check(const std::string& name, const HostKey& key) const;
   // Adds a line for `name` and writes the store: a temporary file beside it, renamed over
   // it, owner-only.
-  Outcome<> record(const std::string& name, const HostKey& key);
+  Fallible<> record(const std::string& name, const HostKey& key);
 
   const std::string& path() const { return path_; }
 
  private:
   KnownHosts(const Api& api, LIBSSH2_KNOWNHOSTS* hosts, std::string path, std::string text)
       : api_(&api), hosts_(hosts), path_(std::move(path)), text_(std::move(text)) {}
-  Outcome<> read_lines();
+  Fallible<> read_lines();
   libssh2_knownhost* last_entry(libssh2_knownhost* from) const;
-  Outcome<std::string> line_for(libssh2_knownhost* entry) const;
+  Fallible<std::string> line_for(libssh2_knownhost* entry) const;
 
   const Api* api_;
   LIBSSH2_KNOWNHOSTS* hosts_;

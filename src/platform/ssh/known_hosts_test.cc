@@ -47,11 +47,11 @@ class KnownHostsTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
     store_ = dir_ / "known_hosts";
-    Outcome<std::unique_ptr<Library>> library = Library::load();
-    ASSERT_TRUE(library.ok()) << library.failure();
+    Fallible<std::unique_ptr<Library>> library = Library::load();
+    ASSERT_TRUE(library.ok()) << library.error().text;
     library_ = std::move(library).value();
-    Outcome<Session> session = Session::create(*library_);
-    ASSERT_TRUE(session.ok()) << session.failure();
+    Fallible<Session> session = Session::create(*library_);
+    ASSERT_TRUE(session.ok()) << session.error().text;
     session_ = std::make_unique<Session>(std::move(session).value());
   }
   void TearDown() override {
@@ -61,7 +61,7 @@ class KnownHostsTest : public ::testing::Test {
 
   const fs::path& store() const { return store_; }
   void write(const std::string& text) { std::ofstream(store(), std::ios::binary) << text; }
-  Outcome<KnownHosts> load() { return KnownHosts::load(*session_, store().string()); }
+  Fallible<KnownHosts> load() { return KnownHosts::load(*session_, store().string()); }
 
   fs::path dir_;
   fs::path store_;
@@ -81,8 +81,8 @@ TEST(KnownHostsName, PortTwentyTwoAloneIsTheBareHost) {
 
 TEST_F(KnownHostsTest, LinesVouchForTheirOwnHostPortAndKeyTypeOnly) {
   write(kStore);
-  Outcome<KnownHosts> hosts = load();
-  ASSERT_TRUE(hosts.ok()) << hosts.failure();
+  Fallible<KnownHosts> hosts = load();
+  ASSERT_TRUE(hosts.ok()) << hosts.error().text;
   auto names = [](const std::vector<const KeyType*>& types) {
     std::vector<std::string_view> out;
     for (const KeyType* t : types) out.push_back(t->name);
@@ -106,8 +106,8 @@ TEST_F(KnownHostsTest, LinesVouchForTheirOwnHostPortAndKeyTypeOnly) {
       {"host.test", kRsa, V::Match},           {"[host.test]:2223", kRsa, V::NotFound},
   };
   for (const Case& c : cases) {
-    Outcome<V> verdict = hosts->check(c.name, c.key);
-    ASSERT_TRUE(verdict.ok()) << verdict.failure();
+    Fallible<V> verdict = hosts->check(c.name, c.key);
+    ASSERT_TRUE(verdict.ok()) << verdict.error().text;
     EXPECT_EQ(verdict.value(), c.verdict) << c.name << " " << c.key.key;
   }
 }
@@ -115,8 +115,8 @@ TEST_F(KnownHostsTest, LinesVouchForTheirOwnHostPortAndKeyTypeOnly) {
 TEST_F(KnownHostsTest, RecordingKeepsTheFileAndAddsOneOwnerOnlyLine) {
   write(kStore);
   chmod(store().c_str(), 0644);
-  Outcome<KnownHosts> hosts = load();
-  ASSERT_TRUE(hosts.ok()) << hosts.failure();
+  Fallible<KnownHosts> hosts = load();
+  ASSERT_TRUE(hosts.ok()) << hosts.error().text;
   ASSERT_TRUE(hosts->record("[host.test]:2223", kEcdsa).ok());
   EXPECT_EQ(read_file(store()),
             kStore + "[host.test]:2223 ecdsa-sha2-nistp256 " + base64(kEcdsa.key) + "\n");
@@ -126,20 +126,20 @@ TEST_F(KnownHostsTest, RecordingKeepsTheFileAndAddsOneOwnerOnlyLine) {
   // Written beside the store and renamed over it: nothing else is left in the folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 
-  Outcome<KnownHosts> again = load();
-  ASSERT_TRUE(again.ok()) << again.failure();
+  Fallible<KnownHosts> again = load();
+  ASSERT_TRUE(again.ok()) << again.error().text;
   EXPECT_EQ(again->check("[host.test]:2223", kEcdsa).value(), KnownHosts::Verdict::Match);
 }
 
 TEST_F(KnownHostsTest, MissingStoreIsEmptyAndIsCreatedWithItsFolder) {
   store_ = dir_ / "sub" / "known_hosts";
-  Outcome<KnownHosts> hosts = load();
-  ASSERT_TRUE(hosts.ok()) << hosts.failure();
+  Fallible<KnownHosts> hosts = load();
+  ASSERT_TRUE(hosts.ok()) << hosts.error().text;
   EXPECT_TRUE(hosts->recorded_types("[db]:22").empty());
   ASSERT_TRUE(hosts->record("[db]:22", kEd).ok());
   EXPECT_EQ(read_file(store()), "[db]:22 ssh-ed25519 " + base64(kEd.key) + "\n");
-  Outcome<KnownHosts> again = load();
-  ASSERT_TRUE(again.ok()) << again.failure();
+  Fallible<KnownHosts> again = load();
+  ASSERT_TRUE(again.ok()) << again.error().text;
   EXPECT_EQ(again->check("[db]:22", kEd).value(), KnownHosts::Verdict::Match);
 }
 
@@ -150,17 +150,17 @@ TEST_F(KnownHostsTest, StoreThatCannotBeReadIsAFailureNamingIt) {
   const std::string bad_lines[] = {"not a host line\n", "xy ssh-rsa " + base64(kRsa.key) + "\n"};
   for (const std::string& bad : bad_lines) {
     write(kStore + bad + after);
-    Outcome<KnownHosts> broken = load();
+    Fallible<KnownHosts> broken = load();
     ASSERT_FALSE(broken.ok()) << bad;
-    EXPECT_EQ(broken.failure(), "cannot read the known-hosts store '" + store().string() +
-                                    "': line 5 is not a known_hosts entry");
+    EXPECT_EQ(broken.error().text, "cannot read the known-hosts store '" + store().string() +
+                                       "': line 5 is not a known_hosts entry");
   }
   fs::remove(store());
   fs::create_directory(store());
-  Outcome<KnownHosts> folder = load();
+  Fallible<KnownHosts> folder = load();
   ASSERT_FALSE(folder.ok());
-  EXPECT_EQ(folder.failure(), "cannot read the known-hosts store '" + store().string() +
-                                  "': it is not a regular file");
+  EXPECT_EQ(folder.error().text, "cannot read the known-hosts store '" + store().string() +
+                                     "': it is not a regular file");
 }
 
 }  // namespace

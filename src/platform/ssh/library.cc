@@ -47,7 +47,7 @@ bool resolve_all(void* h, Api& a) {
 
 }  // namespace
 
-Outcome<std::unique_ptr<Library>> Library::load(const char* name) {
+Fallible<std::unique_ptr<Library>> Library::load(const char* name) {
   Api api;
   std::string why;
   void* handle = dynlib::open(name, api, resolve_all, &why);

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/outcome.h"
+#include "platform/failure.h"
 
 // libssh2, loaded when the first SSH connection is made rather than linked, so that the
 // commands that open none never pay for mapping it and its crypto library.
@@ -52,7 +52,7 @@ struct Api {
 // The loaded and initialised library; dropping it ends libssh2's use by this connection.
 class Library {
  public:
-  static Outcome<std::unique_ptr<Library>> load(const char* name = kLibraryName);
+  static Fallible<std::unique_ptr<Library>> load(const char* name = kLibraryName);
   ~Library();
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;

@@ -31,7 +31,7 @@ std::string timed_out_text() {
   return "[Session(" + std::to_string(LIBSSH2_ERROR_TIMEOUT) + ")] Timed out waiting on socket";
 }
 
-Outcome<Session> Session::create(const Library& library) {
+Fallible<Session> Session::create(const Library& library) {
   const Api& api = library.api();
   LIBSSH2_SESSION* raw = api.session_init(nullptr, nullptr, nullptr, nullptr);
   if (raw == nullptr) return Failure{"libssh2 could not create a session"};
@@ -57,7 +57,7 @@ Session::~Session() {
   api_->session_free(session_);
 }
 
-Outcome<> Session::prefer_host_keys(const std::string& methods) {
+Fallible<> Session::prefer_host_keys(const std::string& methods) {
   if (api_->method_pref(session_, LIBSSH2_METHOD_HOSTKEY, methods.c_str()) != 0) {
     return Failure{error_text()};
   }
@@ -65,21 +65,21 @@ Outcome<> Session::prefer_host_keys(const std::string& methods) {
 }
 
 template <class Call>
-Outcome<> Session::step(Call call) {
+Fallible<> Session::step(Call call) {
   Deadline deadline(static_cast<int>(kWaitMs));
   NonBlocking nonblocking(*api_, session_);
   for (;;) {
     int rc = call();
     if (rc == 0) return {};
     if (rc != LIBSSH2_ERROR_EAGAIN) return Failure{error_text()};
-    Outcome<bool> ready = wait_for_socket(deadline);
-    if (!ready.ok()) return Failure{ready.failure()};
+    Fallible<bool> ready = wait_for_socket(deadline);
+    if (!ready.ok()) return Failure{ready.error().text};
     if (!ready.value()) return Failure{timed_out_text()};
   }
 }
 
 // Waits until the socket can go the way libssh2 last wanted.
-Outcome<bool> Session::wait_for_socket(const Deadline& deadline) {
+Fallible<bool> Session::wait_for_socket(const Deadline& deadline) {
   int directions = api_->block_directions(session_);
   short events = 0;
   if (directions & LIBSSH2_SESSION_BLOCK_INBOUND) events |= POLLIN;
@@ -87,14 +87,14 @@ Outcome<bool> Session::wait_for_socket(const Deadline& deadline) {
   return tcp::wait_ready(socket_, events != 0 ? events : POLLIN, deadline);
 }
 
-Outcome<> Session::handshake(int socket) {
+Fallible<> Session::handshake(int socket) {
   socket_ = socket;
-  BRIVOLT_PASS(step([&] { return api_->handshake(session_, socket); }));
+  BRIVOLT_TRY(step([&] { return api_->handshake(session_, socket); }));
   connected_ = true;
   return {};
 }
 
-Outcome<HostKey> Session::host_key() {
+Fallible<HostKey> Session::host_key() {
   std::size_t length = 0;
   int type = LIBSSH2_HOSTKEY_TYPE_UNKNOWN;
   const char* key = api_->hostkey(session_, &length, &type);
@@ -102,7 +102,7 @@ Outcome<HostKey> Session::host_key() {
   return HostKey{std::string(key, length), type};
 }
 
-Outcome<> Session::authenticate(const std::string& user, const std::string& password) {
+Fallible<> Session::authenticate(const std::string& user, const std::string& password) {
   return step([&] {
     return api_->userauth_password(session_, user.data(), static_cast<unsigned>(user.size()),
                                    password.data(), static_cast<unsigned>(password.size()),

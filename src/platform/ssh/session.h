@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/deadline.h"
-#include "platform/outcome.h"
+#include "platform/failure.h"
 #include "platform/ssh/library.h"
 
 namespace ssh {
@@ -28,18 +28,18 @@ std::string timed_out_text();
 // "[Session(code)] message" with libssh2's last error.
 class Session {
  public:
-  static Outcome<Session> create(const Library& library);
+  static Fallible<Session> create(const Library& library);
   Session(Session&& other) noexcept;
   Session& operator=(Session&&) = delete;
   Session(const Session&) = delete;
   ~Session();
 
   // Limits the host-key algorithms the handshake may agree on ("ssh-ed25519,...").
-  Outcome<> prefer_host_keys(const std::string& methods);
+  Fallible<> prefer_host_keys(const std::string& methods);
   // The handshake over a connected socket, which stays the caller's to close.
-  Outcome<> handshake(int socket);
-  Outcome<HostKey> host_key();
-  Outcome<> authenticate(const std::string& user, const std::string& password);
+  Fallible<> handshake(int socket);
+  Fallible<HostKey> host_key();
+  Fallible<> authenticate(const std::string& user, const std::string& password);
   bool authenticated();
 
   // libssh2's code of the last failure (0 when there was none).
@@ -56,8 +56,8 @@ class Session {
   // Repeats `call` (a libssh2 call returning 0 or an error code) while it would block,
   // waiting on the socket meanwhile, until it is done or the step's deadline has passed.
   template <class Call>
-  Outcome<> step(Call call);
-  Outcome<bool> wait_for_socket(const Deadline& deadline);
+  Fallible<> step(Call call);
+  Fallible<bool> wait_for_socket(const Deadline& deadline);
 
   const Api* api_;
   LIBSSH2_SESSION* session_;

@@ -70,7 +70,7 @@ Failure timed_out() {
 }
 
 // Waits until the socket can go the way libssh2 last wanted, or the deadline has passed.
-Outcome<> wait_for_server(const SftpHandles& h, Clock::time_point deadline) {
+Fallible<> wait_for_server(const SftpHandles& h, Clock::time_point deadline) {
   int directions = h.api->block_directions(h.session);
   pollfd p{h.socket, 0, 0};
   if (directions & LIBSSH2_SESSION_BLOCK_INBOUND) p.events |= POLLIN;
@@ -89,21 +89,21 @@ Outcome<> wait_for_server(const SftpHandles& h, Clock::time_point deadline) {
 // tries only the socket is waited for: no other request may go out while this one is
 // half sent.
 template <class Call>
-Outcome<long> until_done(const SftpHandles& h, Call call) {
+Fallible<long> until_done(const SftpHandles& h, Call call) {
   NonBlocking nonblocking(h);
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
   for (;;) {
     long rc = call();
     if (rc != LIBSSH2_ERROR_EAGAIN) return rc;
-    BRIVOLT_PASS(wait_for_server(h, deadline));
+    BRIVOLT_TRY(wait_for_server(h, deadline));
   }
 }
 
 // Runs `call` to its end: a failure carries the SFTP layer's text.
 template <class Call>
-Outcome<> run(const SftpHandles& h, Call call) {
-  Outcome<long> rc = until_done(h, call);
-  if (!rc.ok()) return Failure{rc.failure()};
+Fallible<> run(const SftpHandles& h, Call call) {
+  Fallible<long> rc = until_done(h, call);
+  if (!rc.ok()) return Failure{rc.error().text};
   if (*rc < 0) return Failure{h.error_text()};
   return {};
 }
@@ -123,7 +123,7 @@ std::string SftpHandles::error_text() const {
   return "[SFTP(" + std::to_string(code) + ")] " + std::string(sftp_status_name(code));
 }
 
-Outcome<Sftp> Sftp::start(Session& session) {
+Fallible<Sftp> Sftp::start(Session& session) {
   LIBSSH2_SFTP* sftp = session.api().sftp_init(session.raw());
   if (sftp == nullptr) return Failure{session.error_text()};
   return Sftp(SftpHandles{&session.api(), session.raw(), sftp, session.socket()});
@@ -137,20 +137,20 @@ Sftp::~Sftp() {
   if (h_.sftp != nullptr) h_.api->sftp_shutdown(h_.sftp);
 }
 
-Outcome<> Sftp::stat(const std::string& path) {
+Fallible<> Sftp::stat(const std::string& path) {
   LIBSSH2_SFTP_ATTRIBUTES attributes{};
   return run(h_, [&] {
     return h_.api->sftp_stat(h_.sftp, path.data(), length_of(path), LIBSSH2_SFTP_STAT, &attributes);
   });
 }
 
-Outcome<> Sftp::mkdir(const std::string& path, long mode) {
+Fallible<> Sftp::mkdir(const std::string& path, long mode) {
   return run(h_, [&] { return h_.api->sftp_mkdir(h_.sftp, path.data(), length_of(path), mode); });
 }
 
-Outcome<Sftp::File> Sftp::create(const std::string& path, long mode) {
+Fallible<Sftp::File> Sftp::create(const std::string& path, long mode) {
   LIBSSH2_SFTP_HANDLE* file = nullptr;
-  BRIVOLT_PASS(run(h_, [&]() -> long {
+  BRIVOLT_TRY(run(h_, [&]() -> long {
     file = h_.api->sftp_open(h_.sftp, path.data(), length_of(path),
                              LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_TRUNC, mode,
                              LIBSSH2_SFTP_OPENFILE);
@@ -170,22 +170,22 @@ Sftp::File::~File() {
 
 // Each call is given the same bytes again until it has taken some: libssh2 remembers the
 // packets it has queued for them and only adds packets for what lies beyond.
-Outcome<> Sftp::File::write(std::string_view data) {
+Fallible<> Sftp::File::write(std::string_view data) {
   while (!data.empty()) {
     std::size_t count = std::min(data.size(), kWriteChunk);
-    Outcome<long> n = until_done(h_, [&]() -> long {
+    Fallible<long> n = until_done(h_, [&]() -> long {
       ssize_t rc = h_.api->sftp_write(file_, data.data(), count);
       return rc == 0 ? LIBSSH2_ERROR_EAGAIN : static_cast<long>(rc);
     });
-    if (!n.ok()) return Failure{n.failure()};
+    if (!n.ok()) return Failure{n.error().text};
     if (*n < 0) return Failure{h_.error_text()};
     data.remove_prefix(static_cast<std::size_t>(*n));
   }
   return {};
 }
 
-Outcome<> Sftp::File::close() {
-  Outcome<> closed = run(h_, [&] { return h_.api->sftp_close(file_); });
+Fallible<> Sftp::File::close() {
+  Fallible<> closed = run(h_, [&] { return h_.api->sftp_close(file_); });
   file_ = nullptr;  // libssh2 has let go of it, whatever the outcome
   return closed;
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/outcome.h"
+#include "platform/failure.h"
 #include "platform/ssh/session.h"
 
 namespace ssh {
@@ -32,17 +32,17 @@ class Sftp {
  public:
   class File;
 
-  static Outcome<Sftp> start(Session& session);
+  static Fallible<Sftp> start(Session& session);
   Sftp(Sftp&& other) noexcept;
   Sftp& operator=(Sftp&&) = delete;
   Sftp(const Sftp&) = delete;
   ~Sftp();
 
   // Succeeds when the server gives the path's attributes.
-  Outcome<> stat(const std::string& path);
-  Outcome<> mkdir(const std::string& path, long mode);
+  Fallible<> stat(const std::string& path);
+  Fallible<> mkdir(const std::string& path, long mode);
   // The file `path` opened for writing, created or truncated with `mode`.
-  Outcome<File> create(const std::string& path, long mode);
+  Fallible<File> create(const std::string& path, long mode);
 
  private:
   explicit Sftp(SftpHandles handles) : h_(handles) {}
@@ -59,9 +59,9 @@ class Sftp::File {
 
   // All of `data`, after what was written before. libssh2 keeps many packets of it in
   // flight at once, so a large piece does not wait for an acknowledgement per packet.
-  Outcome<> write(std::string_view data);
+  Fallible<> write(std::string_view data);
   // Closing is where the server reports a write it could not complete.
-  Outcome<> close();
+  Fallible<> close();
 
  private:
   friend class Sftp;

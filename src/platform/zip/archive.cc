@@ -22,13 +22,13 @@ class CheckedReader : public EntryReader {
   CheckedReader(std::unique_ptr<detail::Decoder> decoder, std::uint64_t size, std::uint32_t crc)
       : decoder_(std::move(decoder)), left_(size), expected_crc_(crc) {}
 
-  Outcome<std::size_t> read(char* out, std::size_t size) override {
+  Expected<std::size_t, Error> read(char* out, std::size_t size) override {
     if (done_ || size == 0) return std::size_t{0};
     if (left_ == 0) return finish();
     std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>({size, left_, kPiece}));
-    Outcome<std::size_t> got = decoder_->decode(out, want);
-    if (got.index() != 0) return got;
-    std::size_t n = std::get<std::size_t>(got);
+    Expected<std::size_t, Error> got = decoder_->decode(out, want);
+    if (!got.ok()) return got;
+    std::size_t n = got.value();
     if (n == 0) return detail::io("Entry data is shorter than its declared size");
     left_ -= n;
     crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(out), static_cast<uInt>(n));
@@ -39,12 +39,11 @@ class CheckedReader : public EntryReader {
   static constexpr std::uint64_t kPiece = std::uint64_t{1} << 30;
 
   // The declared size is reached: the stream must end here, with the declared CRC-32.
-  Outcome<std::size_t> finish() {
+  Expected<std::size_t, Error> finish() {
     char extra = 0;
-    Outcome<std::size_t> more = decoder_->decode(&extra, 1);
-    if (more.index() != 0) return more;
-    if (std::get<std::size_t>(more) != 0)
-      return detail::io("Entry data is longer than its declared size");
+    Expected<std::size_t, Error> more = decoder_->decode(&extra, 1);
+    if (!more.ok()) return more;
+    if (more.value() != 0) return detail::io("Entry data is longer than its declared size");
     if (crc_ != expected_crc_) return detail::io("Invalid checksum");
     done_ = true;
     return std::size_t{0};
@@ -81,11 +80,10 @@ Archive::Archive(Archive&&) noexcept = default;
 Archive& Archive::operator=(Archive&&) noexcept = default;
 Archive::~Archive() = default;
 
-Outcome<Archive> Archive::open(std::string_view bytes) {
-  Outcome<detail::Directory> directory = detail::read_directory(bytes);
-  if (const Error* error = std::get_if<Error>(&directory)) return *error;
-  return Archive(
-      std::make_unique<State>(State{bytes, std::move(std::get<detail::Directory>(directory))}));
+Expected<Archive, Error> Archive::open(std::string_view bytes) {
+  Expected<detail::Directory, Error> directory = detail::read_directory(bytes);
+  if (!directory.ok()) return directory.error();
+  return Archive(std::make_unique<State>(State{bytes, std::move(directory.value())}));
 }
 
 std::size_t Archive::size() const {
@@ -96,17 +94,17 @@ const EntryInfo& Archive::info(std::size_t index) const {
   return state_->directory.entries[index].info;
 }
 
-Outcome<std::unique_ptr<EntryReader>> Archive::open_entry(std::size_t index) const {
+Expected<std::unique_ptr<EntryReader>, Error> Archive::open_entry(std::size_t index) const {
   const detail::Entry& entry = state_->directory.entries[index];
   if ((entry.flags & (kEncryptedFlag | kStrongEncryptionFlag)) || entry.info.method == kAesMethod)
     return detail::unsupported("Password required to decrypt file");
   detail::DecoderFactory make = detail::decoder_for(entry.info.method, entry.flags);
   if (make == nullptr) return detail::unsupported("Compression method not supported");
-  Outcome<std::string_view> data = detail::entry_data(state_->bytes, state_->directory, entry);
-  if (const Error* error = std::get_if<Error>(&data)) return *error;
+  Expected<std::string_view, Error> data =
+      detail::entry_data(state_->bytes, state_->directory, entry);
+  if (!data.ok()) return data.error();
   std::unique_ptr<EntryReader> reader = std::make_unique<CheckedReader>(
-      make(std::get<std::string_view>(data), entry.info.uncompressed_size),
-      entry.info.uncompressed_size, entry.crc);
+      make(data.value(), entry.info.uncompressed_size), entry.info.uncompressed_size, entry.crc);
   return reader;
 }
 

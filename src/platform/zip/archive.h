@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "platform/expected.h"
 
 // A ZIP archive read from a buffer in memory: the end record (Zip64 too), the central
 // directory, and each entry's data streamed through its decompressor with its CRC-32 checked
@@ -22,9 +23,6 @@ struct Error {
   std::string text() const;
 };
 
-template <class T>
-using Outcome = std::variant<T, Error>;
-
 class EntryReader;
 
 struct EntryInfo {
@@ -40,14 +38,14 @@ class Archive {
   // Reads the central directory. Bytes without an end record: Invalid "Could not find EOCD";
   // entries that share bytes (local header through data): Invalid "Entry data overlaps
   // another entry", so that nothing of such an archive is read.
-  static Outcome<Archive> open(std::string_view bytes);
+  static Expected<Archive, Error> open(std::string_view bytes);
 
   std::size_t size() const;
   // The entry's header fields, for any index below size().
   const EntryInfo& info(std::size_t index) const;
   // Opens the entry's data. An encrypted entry: Unsupported "Password required to decrypt
   // file"; a method the reader lacks: Unsupported "Compression method not supported".
-  Outcome<std::unique_ptr<EntryReader>> open_entry(std::size_t index) const;
+  Expected<std::unique_ptr<EntryReader>, Error> open_entry(std::size_t index) const;
 
   Archive(Archive&&) noexcept;
   Archive& operator=(Archive&&) noexcept;
@@ -66,7 +64,7 @@ class EntryReader {
   // Up to `size` bytes into `out`; 0 at the end of the data. A decompression error or data
   // beyond the declared size: Io with its reason; a CRC-32 mismatch at the end: Io
   // "Invalid checksum".
-  virtual Outcome<std::size_t> read(char* out, std::size_t size) = 0;
+  virtual Expected<std::size_t, Error> read(char* out, std::size_t size) = 0;
 };
 
 // Whether an entry name may be written or sent: read as a relative path with "/" or "\"

@@ -25,28 +25,27 @@ std::string sample(std::size_t text, std::size_t noise) {
 
 // The bytes must outlive the archive.
 Archive opened(const std::string& bytes) {
-  Outcome<Archive> archive = Archive::open(bytes);
-  if (const Error* error = std::get_if<Error>(&archive)) ADD_FAILURE() << error->text();
-  return std::move(std::get<Archive>(archive));
+  Expected<Archive, Error> archive = Archive::open(bytes);
+  if (!archive.ok()) ADD_FAILURE() << archive.error().text();
+  return std::move(archive.value());
 }
 
 std::string open_error(const std::string& bytes) {
-  Outcome<Archive> archive = Archive::open(bytes);
-  const Error* error = std::get_if<Error>(&archive);
-  return error ? error->text() : "opened";
+  Expected<Archive, Error> archive = Archive::open(bytes);
+  return archive.ok() ? "opened" : archive.error().text();
 }
 
 // The entry's data read `piece` bytes at a time, or the text of the error that stopped it.
 std::string read_entry(const Archive& archive, std::size_t index, std::size_t piece = 8192) {
-  Outcome<std::unique_ptr<EntryReader>> reader = archive.open_entry(index);
-  if (const Error* error = std::get_if<Error>(&reader)) return "open: " + error->text();
+  Expected<std::unique_ptr<EntryReader>, Error> reader = archive.open_entry(index);
+  if (!reader.ok()) return "open: " + reader.error().text();
   std::string out;
   std::string buffer(piece, '\0');
   for (;;) {
-    Outcome<std::size_t> got = std::get<0>(reader)->read(buffer.data(), piece);
-    if (const Error* error = std::get_if<Error>(&got)) return "read: " + error->text();
-    if (std::get<std::size_t>(got) == 0) return out;
-    out.append(buffer, 0, std::get<std::size_t>(got));
+    Expected<std::size_t, Error> got = reader.value()->read(buffer.data(), piece);
+    if (!got.ok()) return "read: " + got.error().text();
+    if (got.value() == 0) return out;
+    out.append(buffer, 0, got.value());
   }
 }
 

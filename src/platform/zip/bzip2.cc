@@ -17,7 +17,7 @@ class Bzip2 : public Decoder {
     if (ready_) BZ2_bzDecompressEnd(&stream_);
   }
 
-  Outcome<std::size_t> decode(char* out, std::size_t size) override {
+  Expected<std::size_t, Error> decode(char* out, std::size_t size) override {
     if (!ready_) return io("Cannot start the bzip2 decoder");
     stream_.next_out = out;
     stream_.avail_out = chunk_of(size);

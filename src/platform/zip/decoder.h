@@ -16,7 +16,7 @@ class Decoder {
   virtual ~Decoder() = default;
   // Writes between 1 and `size` (> 0) bytes to `out`, or 0 once the stream has ended; never
   // returns without progress. Errors are Io with the codec's reason.
-  virtual Outcome<std::size_t> decode(char* out, std::size_t size) = 0;
+  virtual Expected<std::size_t, Error> decode(char* out, std::size_t size) = 0;
 };
 
 // `data` is the entry's compressed bytes, `size` its declared uncompressed size: a limit

@@ -18,7 +18,7 @@ class Deflate : public Decoder {
     if (ready_) inflateEnd(&stream_);
   }
 
-  Outcome<std::size_t> decode(char* out, std::size_t size) override {
+  Expected<std::size_t, Error> decode(char* out, std::size_t size) override {
     if (!ready_) return io("Cannot start the deflate decoder");
     auto* start = reinterpret_cast<Bytef*>(out);
     stream_.next_out = start;

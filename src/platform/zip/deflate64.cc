@@ -130,7 +130,7 @@ class Deflate64 : public Decoder {
  public:
   explicit Deflate64(std::string_view data) : bits_(data), window_(kWindow) {}
 
-  Outcome<std::size_t> decode(char* out, std::size_t size) override {
+  Expected<std::size_t, Error> decode(char* out, std::size_t size) override {
     std::size_t n = 0;
     while (n < size && mode_ != Mode::Done) {
       std::optional<Error> error;

@@ -68,14 +68,14 @@ void copy_back(std::string& out, std::size_t length, std::size_t distance) {
 std::string inflate64(const std::string& stream, const std::string& expected, std::size_t piece) {
   std::string bytes =
       testing::build({testing::TestEntry("a", expected, 9).with_compressed(stream)});
-  Outcome<Archive> archive = Archive::open(bytes);
-  auto reader = std::get<Archive>(archive).open_entry(0);
+  Expected<Archive, Error> archive = Archive::open(bytes);
+  auto reader = archive.value().open_entry(0);
   std::string out, buffer(piece, '\0');
   for (;;) {
-    Outcome<std::size_t> got = std::get<0>(reader)->read(buffer.data(), piece);
-    if (const Error* error = std::get_if<Error>(&got)) return "error: " + error->reason;
-    if (std::get<std::size_t>(got) == 0) return out;
-    out.append(buffer, 0, std::get<std::size_t>(got));
+    Expected<std::size_t, Error> got = reader.value()->read(buffer.data(), piece);
+    if (!got.ok()) return "error: " + got.error().reason;
+    if (got.value() == 0) return out;
+    out.append(buffer, 0, got.value());
   }
 }
 

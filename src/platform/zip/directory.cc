@@ -45,7 +45,7 @@ std::optional<std::size_t> find_end(std::string_view bytes) {
   return std::nullopt;
 }
 
-Outcome<End> read_zip64_end(std::string_view bytes, std::size_t locator) {
+Expected<End, Error> read_zip64_end(std::string_view bytes, std::size_t locator) {
   std::uint64_t at = le64(bytes, locator + 8);
   if (!fits(at, kZip64EndSize, locator) || le32(bytes, at) != kZip64EndSignature)
     return invalid("Invalid Zip64 end of central directory record");
@@ -53,7 +53,7 @@ Outcome<End> read_zip64_end(std::string_view bytes, std::size_t locator) {
   return End{le64(bytes, at + 32), le64(bytes, at + 40), le64(bytes, at + 48), at};
 }
 
-Outcome<End> read_end(std::string_view bytes) {
+Expected<End, Error> read_end(std::string_view bytes) {
   std::optional<std::size_t> at = find_end(bytes);
   if (!at) return invalid("Could not find EOCD");
   if (*at >= kLocatorSize && le32(bytes, *at - kLocatorSize) == kLocatorSignature)
@@ -79,7 +79,7 @@ bool apply_zip64(std::string_view extra, Entry& entry) {
          take(entry.local_offset);
 }
 
-Outcome<Entry> read_central(std::string_view directory, std::size_t& at) {
+Expected<Entry, Error> read_central(std::string_view directory, std::size_t& at) {
   if (!fits(at, kCentralSize, directory.size()) || le32(directory, at) != kCentralSignature)
     return invalid("Invalid central directory header");
   std::size_t name_size = le16(directory, at + 28);
@@ -116,7 +116,7 @@ bool agrees(std::string_view local, const Entry& entry) {
 }
 
 // The central headers that the end record announces, in their order.
-Outcome<Directory> read_entries(std::string_view bytes, const End& end) {
+Expected<Directory, Error> read_entries(std::string_view bytes, const End& end) {
   if (!fits(end.directory_offset, end.directory_size, end.records_start))
     return invalid("Central directory lies outside the archive");
   // Every header takes at least its fixed part: a count beyond that is a lie.
@@ -127,9 +127,9 @@ Outcome<Directory> read_entries(std::string_view bytes, const End& end) {
   out.data_end = end.directory_offset;
   out.entries.reserve(end.entries);
   for (std::size_t at = 0; out.entries.size() < end.entries;) {
-    Outcome<Entry> entry = read_central(directory, at);
-    if (const Error* error = std::get_if<Error>(&entry)) return *error;
-    out.entries.push_back(std::move(std::get<Entry>(entry)));
+    Expected<Entry, Error> entry = read_central(directory, at);
+    if (!entry.ok()) return entry.error();
+    out.entries.push_back(std::move(entry.value()));
   }
   return out;
 }
@@ -143,11 +143,10 @@ struct Span {
 // header cannot be read has none: it fails when opened and gives no data.
 std::optional<Span> span_of(std::string_view bytes, const Directory& directory,
                             const Entry& entry) {
-  Outcome<std::string_view> data = entry_data(bytes, directory, entry);
-  const std::string_view* found = std::get_if<std::string_view>(&data);
-  if (found == nullptr) return std::nullopt;
-  auto data_start = static_cast<std::uint64_t>(found->data() - bytes.data());
-  return Span{entry.local_offset, data_start + found->size()};
+  Expected<std::string_view, Error> data = entry_data(bytes, directory, entry);
+  if (!data.ok()) return std::nullopt;
+  auto data_start = static_cast<std::uint64_t>(data->data() - bytes.data());
+  return Span{entry.local_offset, data_start + data->size()};
 }
 
 // Entries that share bytes let a small archive give the same data again and again. Sorted
@@ -166,17 +165,16 @@ bool overlaps(std::string_view bytes, const Directory& directory) {
 
 }  // namespace
 
-Outcome<Directory> read_directory(std::string_view bytes) {
-  Outcome<End> end = read_end(bytes);
-  if (const Error* error = std::get_if<Error>(&end)) return *error;
-  Outcome<Directory> out = read_entries(bytes, std::get<End>(end));
-  const Directory* directory = std::get_if<Directory>(&out);
-  if (directory != nullptr && overlaps(bytes, *directory)) return invalid(kOverlap);
+Expected<Directory, Error> read_directory(std::string_view bytes) {
+  Expected<End, Error> end = read_end(bytes);
+  if (!end.ok()) return end.error();
+  Expected<Directory, Error> out = read_entries(bytes, end.value());
+  if (out.ok() && overlaps(bytes, out.value())) return invalid(kOverlap);
   return out;
 }
 
-Outcome<std::string_view> entry_data(std::string_view bytes, const Directory& directory,
-                                     const Entry& entry) {
+Expected<std::string_view, Error> entry_data(std::string_view bytes, const Directory& directory,
+                                             const Entry& entry) {
   std::uint64_t at = entry.local_offset;
   std::uint64_t limit = directory.data_end;
   if (!fits(at, kLocalSize, limit) || le32(bytes, at) != kLocalSignature)

@@ -24,10 +24,10 @@ struct Directory {
 };
 
 // Invalid when two entries share bytes, from one's local header through its data.
-Outcome<Directory> read_directory(std::string_view bytes);
+Expected<Directory, Error> read_directory(std::string_view bytes);
 
 // The compressed data of an entry, after a local header that agrees with the central one.
-Outcome<std::string_view> entry_data(std::string_view bytes, const Directory& directory,
-                                     const Entry& entry);
+Expected<std::string_view, Error> entry_data(std::string_view bytes, const Directory& directory,
+                                             const Entry& entry);
 
 }  // namespace zip::detail

@@ -21,7 +21,7 @@ void LzmaStream::start(lzma_ret status) {
     fail("Invalid " + name_ + " header");
 }
 
-Outcome<std::size_t> LzmaStream::decode(char* out, std::size_t size) {
+Expected<std::size_t, Error> LzmaStream::decode(char* out, std::size_t size) {
   if (failure_) return io(*failure_);
   if (left_ && *left_ < size) size = static_cast<std::size_t>(*left_);
   if (size == 0) return std::size_t{0};

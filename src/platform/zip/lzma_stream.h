@@ -27,7 +27,7 @@ class LzmaStream : public Decoder {
   // Setting up failed before liblzma was asked: every decode reports `reason`.
   void fail(std::string reason) { failure_ = std::move(reason); }
 
-  Outcome<std::size_t> decode(char* out, std::size_t size) override;
+  Expected<std::size_t, Error> decode(char* out, std::size_t size) override;
 
  private:
   std::optional<Error> step();

@@ -8,7 +8,7 @@ namespace {
 class Stored : public Decoder {
  public:
   explicit Stored(std::string_view data) : rest_(data) {}
-  Outcome<std::size_t> decode(char* out, std::size_t size) override {
+  Expected<std::size_t, Error> decode(char* out, std::size_t size) override {
     std::size_t n = rest_.size() < size ? rest_.size() : size;
     std::memcpy(out, rest_.data(), n);
     rest_.remove_prefix(n);

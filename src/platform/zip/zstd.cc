@@ -18,7 +18,7 @@ class Zstd : public Decoder {
   }
   ~Zstd() override { ZSTD_freeDStream(stream_); }
 
-  Outcome<std::size_t> decode(char* out, std::size_t size) override {
+  Expected<std::size_t, Error> decode(char* out, std::size_t size) override {
     if (stream_ == nullptr) return io("Cannot start the Zstandard decoder");
     ZSTD_outBuffer output{out, size, 0};
     while (output.pos == 0 && (frame_open_ || input_.pos < input_.size))
