@@ -46,7 +46,7 @@ bool in_place_may_work(int error) {
   return false;
 }
 
-struct Failure {
+struct TempFileFailure {
   SaveError error;
   bool in_place_may_work;
 };
@@ -58,24 +58,25 @@ void sync_folder(const std::string& dir) {
   ::close(fd);
 }
 
-std::optional<Failure> write_temp_and_rename(const std::string& dir, const std::string& file,
-                                             std::string_view text) {
+std::optional<TempFileFailure> write_temp_and_rename(const std::string& dir,
+                                                     const std::string& file,
+                                                     std::string_view text) {
   // Named after the file it replaces, hidden, so that one left behind by a crash says whose.
   std::string name = file.substr(file.find_last_of('/') + 1);
   std::string temp = path::join(dir, "." + name + ".XXXXXX");
   int fd = mkostemp(temp.data(), O_CLOEXEC);  // created 0600
-  if (fd < 0) return Failure{SaveError::OpenFile, in_place_may_work(errno)};
+  if (fd < 0) return TempFileFailure{SaveError::OpenFile, in_place_may_work(errno)};
   auto fail = [&](SaveError kind) {
     ::close(fd);
     ::unlink(temp.c_str());
-    return Failure{kind, false};
+    return TempFileFailure{kind, false};
   };
   if (fchmod(fd, kOwnerOnly) != 0) return fail(SaveError::SetPermissions);
   if (!write_all(fd, text) || fsync(fd) != 0) return fail(SaveError::WriteFile);
   if (::close(fd) != 0 || std::rename(temp.c_str(), file.c_str()) != 0) {
     int cause = errno;
     ::unlink(temp.c_str());
-    return Failure{SaveError::WriteFile, in_place_may_work(cause)};
+    return TempFileFailure{SaveError::WriteFile, in_place_may_work(cause)};
   }
   sync_folder(dir);
   return std::nullopt;
@@ -117,7 +118,7 @@ std::string link_target(const std::string& path) {
 std::optional<SaveError> save(const std::string& dir, const std::string& file,
                               std::string_view text) {
   if (!store_may_be_written(file)) return SaveError::OpenFile;
-  std::optional<Failure> failed = write_temp_and_rename(dir, file, text);
+  std::optional<TempFileFailure> failed = write_temp_and_rename(dir, file, text);
   if (!failed) return std::nullopt;
   if (failed->in_place_may_work) return write_in_place(file, text);
   return failed->error;
