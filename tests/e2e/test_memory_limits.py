@@ -93,3 +93,17 @@ def test_a_stream_read_until_the_memory_runs_out(cli):
     r = run_limited(cli, "database", "import", "-s", "1", "-f", "/dev/zero")
     assert (r.status, r.out) == (1, ""), r
     assert r.err == "\nError: File operation error: the file is too large to read into memory\n"
+
+
+def test_a_reply_whose_records_do_not_fit_is_an_error(cli, server):
+    # About 150 MB of projects whose records take several times that once read.
+    project = (b'{"id":1,"name":"p","is_owner":true,"access_type":"owner","created_at":"",'
+               b'"updated_at":"","counts":{"templates":0,"schemas":0,"databases":0,"teams":0,"members":0}}')
+    count = (150 << 20) // len(project)
+    body = b'{"success":true,"projects":[' + b",".join([project] * count) + b'],"total":1}'
+    url = server(raw_reply("200 OK", body))
+    write_config(cli, url, token=TOKEN)
+    r = run_limited(cli, "project", "list")
+    assert (r.status, r.out) == (1, ""), r
+    assert r.err == (f"\nError: API error: Failed to parse response: out of memory for a reply of "
+                     f"{len(body)} bytes\n")

@@ -1,5 +1,7 @@
 #include "api/client/api_client.h"
 
+#include <new>
+
 #include <utility>
 
 #include "api/client/curl_transport.h"
@@ -60,5 +62,11 @@ Result<std::string> ApiClient::download(const std::string& job_id) {
   Result<HttpResponse> reply = client_->perform(*req);
   if (!reply.ok()) return reply.error();
   if (reply->status >= 200 && reply->status <= 299) return std::move(reply->body);
-  return api::download_failure(api::decode_reply_text(std::move(reply->body), reply->content_type));
+  std::size_t size = reply->body.size();
+  try {
+    return api::download_failure(
+        api::decode_reply_text(std::move(reply->body), reply->content_type));
+  } catch (const std::bad_alloc&) {
+    return api::out_of_memory_failure(size);
+  }
 }

@@ -1,4 +1,5 @@
 // The service's operations: one request each, read by the response rule.
+#include <new>
 #include <string>
 
 #include "api/client/api_client.h"
@@ -17,8 +18,14 @@ Result<T> ApiClient::exchange(Result<HttpRequest> request) {
   if (!request.ok()) return request.error();
   Result<HttpResponse> reply = client_->perform(*request);
   if (!reply.ok()) return reply.error();
-  std::string text = api::decode_reply_text(std::move(reply->body), reply->content_type);
-  return api::handle_response<T>(reply->status, reply->final_url, text);
+  std::size_t size = reply->body.size();
+  // The reply's text and the records read from it are this program's largest buffers.
+  try {
+    std::string text = api::decode_reply_text(std::move(reply->body), reply->content_type);
+    return api::handle_response<T>(reply->status, reply->final_url, text);
+  } catch (const std::bad_alloc&) {
+    return api::out_of_memory_failure(size);
+  }
 }
 
 Result<AuthResponse> ApiClient::login(const std::string& email, const std::string& password) {

@@ -60,6 +60,11 @@ CliError parse_failure(const std::string& reader_error, std::string_view text) {
                        ". Response was: " + ui::service_text(truncate_to_200(text)));
 }
 
+CliError out_of_memory_failure(std::size_t reply_size) {
+  return CliError::Api("Failed to parse response: out of memory for a reply of " +
+                       std::to_string(reply_size) + " bytes");
+}
+
 CliError download_failure(const std::string& text) {
   return message_with_text("Download failed: ", text);
 }

@@ -22,6 +22,9 @@ std::optional<CliError> reply_failure(int status, const std::string& final_url,
 // The error of a 2xx reply that does not read as the expected record.
 CliError parse_failure(const std::string& reader_error, std::string_view text);
 
+// The error of a reply whose text or records do not fit in the memory left.
+CliError out_of_memory_failure(std::size_t reply_size);
+
 // The error of a download answered with a status outside 200-299.
 CliError download_failure(const std::string& text);
 
