@@ -1,7 +1,6 @@
 #include "api/client/api_client.h"
 
 #include <new>
-
 #include <utility>
 
 #include "api/client/curl_transport.h"
