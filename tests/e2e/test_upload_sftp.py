@@ -8,11 +8,11 @@ import pytest
 
 from helpers_client import standin  # noqa: F401
 from relay import Relay
-from conftest import BIN
 from helpers_deploy import (BINARY, archive, completed, failed, sent_names, serve_archive,
                             signed_in, upload, without)
 from servers_ftp import tree
 from servers_ssh import ssh_account, ssh_server  # noqa: F401
+from test_memory_limits import binary as unsanitized_binary
 
 BIG = os.urandom(3 * 1024 * 1024 + 17)  # several writes of the SFTP layer, and a ragged end
 ENTRIES = [
@@ -138,15 +138,7 @@ def first_entry_declaring(body, size):
     return bytes(out)
 
 
-def sanitized(binary):
-    if not os.path.exists(binary):
-        return False
-    with open(binary, "rb") as f:
-        return b"__asan_init" in f.read()
 
-
-@pytest.mark.skipif(sanitized(BIN), reason="AddressSanitizer reserves more address space than "
-                    "the limit allows and aborts where an allocation fails")
 @pytest.mark.parametrize("body,message", [
     # 3 KB that claims 4,000 MiB: only a hint, which the buffer does without.
     (first_entry_declaring(archive([("big.bin", bytes(3_000_000)), ("b.txt", b"b")]), 4000 << 20),
@@ -159,7 +151,8 @@ def test_an_entry_larger_than_the_memory_left_is_an_error(cli, standin, ssh_serv
     www = ssh_server.user_folder("www")
     signed_in(cli, standin, ssh_server.settings())
     serve_archive(standin, body)
-    r = cli.run(argv=["sh", "-c", 'ulimit -v 250000 && exec "$0" "$@"', BIN,
+    # The sanitizers reserve more address space than the limit allows: the build without them.
+    r = cli.run(argv=["sh", "-c", 'ulimit -v 250000 && exec "$0" "$@"', unsanitized_binary(),
                       "generate", "-p", "1", "-t", "1", "--upload"])
     assert r.status == 1 and f"\nError: FTP/SSH error: {message}" in r.err, r
     assert sent_names(r) == [] and tree(www) == ({}, set())
