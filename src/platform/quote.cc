@@ -28,6 +28,10 @@ const char* short_escape(unsigned char c) {
   }
 }
 
+bool needs_literal_escape(unsigned char c, bool escape_del) {
+  return c < 0x20 || c == '"' || c == '\\' || (escape_del && c == 0x7f);
+}
+
 const char* debug_escape(unsigned char c) {
   switch (c) {
     case '"':
@@ -107,23 +111,40 @@ std::string debug(std::string_view text) {
   return out;
 }
 
-std::string literal(std::string_view text, bool escape_del) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '"';
+std::size_t literal_size(std::string_view text, bool escape_del) {
+  std::size_t size = text.size() + 2;
   for (unsigned char c : text) {
+    if (needs_literal_escape(c, escape_del)) size += short_escape(c) != nullptr ? 1 : 5;
+  }
+  return size;
+}
+
+// Runs without escapes, the bulk of any text, are copied whole.
+void append_literal(std::string& out, std::string_view text, bool escape_del) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  std::size_t plain = 0;  // start of the run not yet copied
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (!needs_literal_escape(c, escape_del)) continue;
+    out.append(text, plain, i - plain);
     if (const char* escape = short_escape(c)) {
       out += escape;
-    } else if (c < 0x20 || (escape_del && c == 0x7f)) {
+    } else {
       out += "\\u00";
       out += kHex[c >> 4];
       out += kHex[c & 0xf];
-    } else {
-      out += static_cast<char>(c);
     }
+    plain = i + 1;
   }
+  out.append(text, plain, std::string_view::npos);
   out += '"';
+}
+
+std::string literal(std::string_view text, bool escape_del) {
+  std::string out;
+  out.reserve(literal_size(text, escape_del));
+  append_literal(out, text, escape_del);
   return out;
 }
 

@@ -11,6 +11,11 @@ namespace quote {
 // raw DEL, which `escape_del` turns into \u007f.
 std::string literal(std::string_view text, bool escape_del = false);
 
+// The same literal's length, and the literal appended to `out`: a large text can be written
+// into a buffer sized once, ahead.
+std::size_t literal_size(std::string_view text, bool escape_del = false);
+void append_literal(std::string& out, std::string_view text, bool escape_del = false);
+
 // A text as error messages quote it: in double quotes; quotes and backslashes preceded by a
 // backslash; line feed, carriage return, tab and NUL as \n \r \t \0; other control
 // characters as \u{1b}; bytes that are not UTF-8 as \xFF. The result is one printable line.
