@@ -18,11 +18,13 @@ the benchmark build:
     upload_bench.py BUILD_DIR
 """
 import json
+import math
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
@@ -74,6 +76,23 @@ def sftp_times(work, name, standin, ssh, port, commands, runs, warmup):
     return hyperfine(work, name, f"find {ssh.root}/www -mindepth 1 -delete",
                      [f"{tool} {settings_file} {work}/site.zip",
                       f"{brivolt} generate -p 1 -t 2 --upload", sftp.format(port=port)], runs, warmup)
+
+
+def sftp_requests(zip_path):
+    """The SFTP requests each client makes for the archive, counted from its entries: ours a
+    stat per folder above the file (/www/a/b/f: /, /www, /www/a, /www/a/b), open, a write
+    per 30,000 bytes (libssh2's packet) and close; sftp -b's put a stat of the target, open,
+    a write per 32,768 bytes and close. Each waits for its reply before the next goes out, so
+    on a link where round trips dominate the times follow these counts."""
+    ours = peer = 0
+    with zipfile.ZipFile(zip_path) as archive:
+        for entry in archive.infolist():
+            if entry.filename.endswith("/"):
+                continue
+            folders = ("/www/" + entry.filename).count("/")
+            ours += folders + 2 + max(1, math.ceil(entry.file_size / 30000))
+            peer += 3 + max(1, math.ceil(entry.file_size / 32768))
+    return ours, peer
 
 
 def write_json(path, value):
@@ -130,12 +149,17 @@ def main(build):
         account.remove()
         shutil.rmtree(work, ignore_errors=True)
 
-    print(f"\n{size / 1e6:.1f} MB in 5,000 files")
+    ours_requests, peer_requests = sftp_requests(zip_path)
+    print(f"\n{size / 1e6:.1f} MB in 5,000 files; SFTP requests: ours {ours_requests} "
+          f"({ours_requests / 5000:.2f} a file), sftp -b {peer_requests} "
+          f"({peer_requests / 5000:.2f} a file), ratio {ours_requests / peer_requests:.2f}")
     for link, (ours, whole, peer) in (("loopback", loopback),
                                       (f"relay at {RELAY_RATE / 1e6:.0f} MB/s", relayed)):
         print(f"SFTP, {link}: sftp -b {peer:.2f} s ({size / peer / 1e6:.0f} MB/s); "
               f"upload_archive {ours:.2f} s, ratio {ours / peer:.2f}; "
               f"brivolt generate --upload {whole:.2f} s, ratio {whole / peer:.2f}")
+        print(f"  a request: upload_archive {ours / ours_requests * 1e6:.0f} us, "
+              f"sftp -b {peer / peer_requests * 1e6:.0f} us")
     ours, peer = ftp_times
     print(f"FTP: brivolt {ours:.2f} s ({size / ours / 1e6:.0f} MB/s), lftp mirror -R {peer:.2f} s "
           f"({size / peer / 1e6:.0f} MB/s): ratio {ours / peer:.2f}")
