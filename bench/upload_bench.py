@@ -108,6 +108,7 @@ def main(build):
     subprocess.run([sys.executable, os.path.join(HERE, "upload_tree.py"), work], check=True)
     zip_path, tree = os.path.join(work, "site.zip"), os.path.join(work, "tree")
     size = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(tree) for f in fs)
+    ours_requests, peer_requests = sftp_requests(zip_path)  # before the work folder goes
     # The tools keep their known-hosts store beside a configuration in this home.
     os.environ.update(HOME=work, XDG_CONFIG_HOME=os.path.join(work, ".config"))
     for proxy in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY",
@@ -149,7 +150,6 @@ def main(build):
         account.remove()
         shutil.rmtree(work, ignore_errors=True)
 
-    ours_requests, peer_requests = sftp_requests(zip_path)
     print(f"\n{size / 1e6:.1f} MB in 5,000 files; SFTP requests: ours {ours_requests} "
           f"({ours_requests / 5000:.2f} a file), sftp -b {peer_requests} "
           f"({peer_requests / 5000:.2f} a file), ratio {ours_requests / peer_requests:.2f}")
