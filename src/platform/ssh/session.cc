@@ -72,19 +72,20 @@ Fallible<> Session::step(Call call) {
     int rc = call();
     if (rc == 0) return {};
     if (rc != LIBSSH2_ERROR_EAGAIN) return Failure{error_text()};
-    Fallible<bool> ready = wait_for_socket(deadline);
-    if (!ready.ok()) return Failure{ready.error().text};
-    if (!ready.value()) return Failure{timed_out_text()};
+    BRIVOLT_TRY(wait_for_socket(*api_, session_, socket_, deadline));
   }
 }
 
-// Waits until the socket can go the way libssh2 last wanted.
-Fallible<bool> Session::wait_for_socket(const Deadline& deadline) {
-  int directions = api_->block_directions(session_);
+Fallible<> wait_for_socket(const Api& api, LIBSSH2_SESSION* session, int socket,
+                           const Deadline& deadline) {
+  int directions = api.block_directions(session);
   short events = 0;
   if (directions & LIBSSH2_SESSION_BLOCK_INBOUND) events |= POLLIN;
   if (directions & LIBSSH2_SESSION_BLOCK_OUTBOUND) events |= POLLOUT;
-  return tcp::wait_ready(socket_, events != 0 ? events : POLLIN, deadline);
+  Fallible<bool> ready = tcp::wait_ready(socket, events != 0 ? events : POLLIN, deadline);
+  if (!ready.ok()) return std::move(ready).take_error();
+  if (!ready.value()) return Failure{timed_out_text()};
+  return {};
 }
 
 Fallible<> Session::handshake(int socket) {

@@ -22,9 +22,13 @@ std::string session_error_text(const Api& api, LIBSSH2_SESSION* session);
 // "[Session(-9)] Timed out waiting on socket": a step whose deadline passed.
 std::string timed_out_text();
 
+// Waits until the socket can go the way libssh2 last wanted (in, out or both); the
+// timed-out failure once the deadline has passed first.
+Fallible<> wait_for_socket(const Api& api, LIBSSH2_SESSION* session, int socket,
+                           const Deadline& deadline);
+
 // One SSH session, compression off. The handshake and the authentication are steps of 30
-// seconds each in all, however the server spreads its bytes; the calls that other layers
-// make in blocking mode keep libssh2's own limit of 30 seconds a call. Failures read
+// seconds each in all, however the server spreads its bytes. Failures read
 // "[Session(code)] message" with libssh2's last error.
 class Session {
  public:
@@ -57,7 +61,6 @@ class Session {
   // waiting on the socket meanwhile, until it is done or the step's deadline has passed.
   template <class Call>
   Fallible<> step(Call call);
-  Fallible<bool> wait_for_socket(const Deadline& deadline);
 
   const Api* api_;
   LIBSSH2_SESSION* session_;

@@ -1,13 +1,7 @@
 #include "platform/ssh/sftp.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <iterator>
-
-#include "platform/os_error.h"
 
 namespace ssh {
 namespace {
@@ -62,40 +56,17 @@ class NonBlocking {
   int was_;
 };
 
-using Clock = std::chrono::steady_clock;
-
-Failure timed_out() {
-  return Failure{"[Session(" + std::to_string(LIBSSH2_ERROR_TIMEOUT) +
-                 ")] Timed out waiting on socket"};
-}
-
-// Waits until the socket can go the way libssh2 last wanted, or the deadline has passed.
-Fallible<> wait_for_server(const SftpHandles& h, Clock::time_point deadline) {
-  int directions = h.api->block_directions(h.session);
-  pollfd p{h.socket, 0, 0};
-  if (directions & LIBSSH2_SESSION_BLOCK_INBOUND) p.events |= POLLIN;
-  if (directions & LIBSSH2_SESSION_BLOCK_OUTBOUND) p.events |= POLLOUT;
-  if (p.events == 0) p.events = POLLIN;
-  for (;;) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return timed_out();
-    int n = ::poll(&p, 1, static_cast<int>(left.count()));
-    if (n > 0) return {};
-    if (n < 0 && errno != EINTR) return Failure{os_error_text(errno)};
-  }
-}
-
 // Calls `call` until it gives anything but LIBSSH2_ERROR_EAGAIN, and that code. Between
 // tries only the socket is waited for: no other request may go out while this one is
 // half sent.
 template <class Call>
 Fallible<long> until_done(const SftpHandles& h, Call call) {
   NonBlocking nonblocking(h);
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
+  const Deadline deadline(static_cast<int>(kWaitMs));
   for (;;) {
     long rc = call();
     if (rc != LIBSSH2_ERROR_EAGAIN) return rc;
-    BRIVOLT_TRY(wait_for_server(h, deadline));
+    BRIVOLT_TRY(wait_for_socket(*h.api, h.session, h.socket, deadline));
   }
 }
 
