@@ -85,6 +85,10 @@ class SilentServer:
             except OSError:
                 return
             self.accepted.append(conn)
+            self._serve(conn)
+
+    def _serve(self, conn):
+        """What happens on a connection once accepted: nothing at all."""
 
     def stop(self):
         self.listener.close()
@@ -134,14 +138,8 @@ class DrippingServer(SilentServer):
         self.stopped = threading.Event()
         super().__init__()
 
-    def _accept(self):
-        while True:
-            try:
-                conn, _ = self.listener.accept()
-            except OSError:
-                return
-            self.accepted.append(conn)
-            threading.Thread(target=self._drip, args=(conn,), daemon=True).start()
+    def _serve(self, conn):
+        threading.Thread(target=self._drip, args=(conn,), daemon=True).start()
 
     def _drip(self, conn):
         ahead = b""
