@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <variant>
 
 #include "api/models/models.h"
 #include "commands/ftp/upload.h"

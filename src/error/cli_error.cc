@@ -1,6 +1,5 @@
 #include "error/cli_error.h"
 
-
 namespace {
 
 struct Prefix {

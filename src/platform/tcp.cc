@@ -27,7 +27,7 @@ Fallible<Socket> connect_address(const sockaddr* address, socklen_t length,
   if (::connect(s.fd(), address, length) != 0) {
     if (errno != EINPROGRESS) return Failure{os_error_text(errno)};
     Fallible<bool> ready = wait_ready(s.fd(), POLLOUT, deadline);
-    if (!ready.ok()) return Failure{ready.error().text};
+    if (!ready.ok()) return std::move(ready).take_error();
     if (!ready.value()) return Failure{"connection timed out after " + deadline.limit_text()};
     int error = 0;
     socklen_t size = sizeof error;
@@ -55,7 +55,7 @@ Fallible<> send_some(const Socket& socket, std::string_view& data, const Deadlin
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Failure{os_error_text(errno)};
     Fallible<bool> ready = wait_ready(socket.fd(), POLLOUT, deadline);
-    if (!ready.ok()) return Failure{ready.error().text};
+    if (!ready.ok()) return std::move(ready).take_error();
     if (!ready.value()) return Failure{"the server took no data for " + deadline.limit_text()};
   }
 }
@@ -145,7 +145,7 @@ Fallible<std::size_t> receive(const Socket& socket, char* out, std::size_t size,
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return Failure{os_error_text(errno)};
     Fallible<bool> ready = wait_ready(socket.fd(), POLLIN, deadline);
-    if (!ready.ok()) return Failure{ready.error().text};
+    if (!ready.ok()) return std::move(ready).take_error();
     if (!ready.value()) {
       return Failure{"no reply from the server within " + deadline.limit_text()};
     }

@@ -52,11 +52,11 @@ std::size_t next_escape(std::string_view text, std::size_t i) {
   return std::string_view::npos;
 }
 
-// Calls visit(at, length, code) for each character to escape, in order.
+// Calls visit(at, length, code) for each character to escape, in order, the first of
+// which starts at `first`.
 template <class Visit>
-void for_each_escape(std::string_view text, Visit visit) {
-  for (std::size_t i = next_escape(text, 0); i != std::string_view::npos;
-       i = next_escape(text, i)) {
+void for_each_escape(std::string_view text, std::size_t first, Visit visit) {
+  for (std::size_t i = first; i != std::string_view::npos; i = next_escape(text, i)) {
     char32_t code;
     std::size_t len = escaped_at(text.substr(i), code);
     visit(i, len, code);
@@ -71,9 +71,9 @@ std::size_t escape_length(char32_t code) {
   return 4 + digits;
 }
 
-std::size_t escaped_size(std::string_view text) {
+std::size_t escaped_size(std::string_view text, std::size_t first) {
   std::size_t size = text.size();
-  for_each_escape(text, [&](std::size_t, std::size_t len, char32_t code) {
+  for_each_escape(text, first, [&](std::size_t, std::size_t len, char32_t code) {
     size += escape_length(code) - len;
   });
   return size;
@@ -82,9 +82,15 @@ std::size_t escaped_size(std::string_view text) {
 }  // namespace
 
 void append_service_text(std::string& out, std::string_view text) {
-  out.reserve(out.size() + escaped_size(text));
+  // Most service text holds nothing to escape: then it is looked through once.
+  std::size_t first = next_escape(text, 0);
+  if (first == std::string_view::npos) {
+    out.append(text);
+    return;
+  }
+  out.reserve(out.size() + escaped_size(text, first));
   std::size_t plain = 0;  // start of the run not yet copied
-  for_each_escape(text, [&](std::size_t at, std::size_t len, char32_t code) {
+  for_each_escape(text, first, [&](std::size_t at, std::size_t len, char32_t code) {
     out.append(text, plain, at - plain);
     quote::append_escape(out, code);
     plain = at + len;

@@ -4,7 +4,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <variant>
 
 #include "commands/ftp/deployment.h"
 #include "platform/zip/archive.h"

@@ -30,7 +30,7 @@ Fallible<Client> Client::connect(const std::string& host, std::uint16_t port) {
   Deadline deadline(tcp::kWaitMs);
   Fallible<Reply> greeting = client.read_reply(deadline);
   if (greeting.ok() && greeting->code == 120) greeting = client.read_reply(deadline);
-  if (!greeting.ok()) return Failure{greeting.error().text};
+  if (!greeting.ok()) return std::move(greeting).take_error();
   if (greeting->code != 220) return invalid(greeting.value());
   return client;
 }
@@ -39,7 +39,7 @@ Fallible<Reply> Client::read_reply(const Deadline& deadline) {
   char chunk[4096];
   for (;;) {
     Fallible<std::optional<Reply>> next = replies_.next();
-    if (!next.ok()) return Failure{next.error().text};
+    if (!next.ok()) return std::move(next).take_error();
     if (next.value()) return std::move(*next.value());
     Fallible<std::size_t> got = tcp::receive(control_, chunk, sizeof chunk, deadline);
     if (!got.ok()) return connection_error(got.error().text);
@@ -74,7 +74,7 @@ Fallible<Reply> Client::expect(std::string_view verb, std::string_view argument,
 
 Fallible<> Client::login(const std::string& user, const std::string& password) {
   Fallible<Reply> reply = expect("USER", user, {230, 331});
-  if (!reply.ok()) return Failure{reply.error().text};
+  if (!reply.ok()) return std::move(reply).take_error();
   if (reply->code == 230) return {};
   BRIVOLT_TRY(expect("PASS", password, {230}));
   return {};
@@ -97,7 +97,7 @@ Fallible<> Client::mkd(const std::string& path) {
 
 Fallible<std::string> Client::pwd() {
   Fallible<Reply> reply = expect("PWD", {}, {257});
-  if (!reply.ok()) return Failure{reply.error().text};
+  if (!reply.ok()) return std::move(reply).take_error();
   std::optional<std::string> path = quoted_path(reply->text);
   if (!path) return invalid(*reply);
   return *path;
@@ -107,7 +107,7 @@ Fallible<std::string> Client::pwd() {
 // reply names: a server must not steer the client to another host.
 Fallible<tcp::Socket> Client::open_passive() {
   Fallible<Reply> reply = expect("PASV", {}, {227});
-  if (!reply.ok()) return Failure{reply.error().text};
+  if (!reply.ok()) return std::move(reply).take_error();
   std::optional<std::uint16_t> port = passive_port(reply->text);
   if (!port) return invalid(*reply);
   Fallible<tcp::Socket> data = tcp::connect_to_peer(control_, *port);
@@ -118,7 +118,7 @@ Fallible<tcp::Socket> Client::open_passive() {
 Fallible<> Client::store(const std::string& path, std::string_view data) {
   if (!sendable(path)) return Failure{"Invalid argument: an FTP command cannot carry a line break"};
   Fallible<tcp::Socket> channel = open_passive();
-  if (!channel.ok()) return Failure{channel.error().text};
+  if (!channel.ok()) return std::move(channel).take_error();
   BRIVOLT_TRY(expect("STOR", path, {125, 150}));
   Fallible<> sent = tcp::stream_all(channel.value(), data);
   channel->close();

@@ -27,7 +27,7 @@ std::string joined(const std::vector<const KeyType*>& types, bool methods) {
 
 Fallible<> verified_handshake(Session& session, int socket, const HostIdentity& identity) {
   Fallible<KnownHosts> store = KnownHosts::load(session, identity.store_path);
-  if (!store.ok()) return Failure{store.error().text};
+  if (!store.ok()) return std::move(store).take_error();
   const std::string name = entry_name(identity.host, identity.port);
   std::vector<const KeyType*> recorded = store->recorded_types(name);
   if (!recorded.empty()) BRIVOLT_TRY(session.prefer_host_keys(joined(recorded, true)));
@@ -38,9 +38,9 @@ Fallible<> verified_handshake(Session& session, int socket, const HostIdentity& 
                                  " (the server offers no " + joined(recorded, false) + " key)")};
   }
   Fallible<HostKey> key = session.host_key();
-  if (!key.ok()) return Failure{key.error().text};
+  if (!key.ok()) return std::move(key).take_error();
   Fallible<KnownHosts::Verdict> verdict = store->check(name, key.value());
-  if (!verdict.ok()) return Failure{verdict.error().text};
+  if (!verdict.ok()) return std::move(verdict).take_error();
   if (verdict.value() == KnownHosts::Verdict::Match) return {};
   // Only a host recorded under no type at all is a first contact.
   if (verdict.value() == KnownHosts::Verdict::NotFound && recorded.empty()) {

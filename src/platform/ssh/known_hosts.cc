@@ -65,7 +65,7 @@ std::string entry_name(const std::string& host, std::uint16_t port) {
 
 Fallible<KnownHosts> KnownHosts::load(Session& session, std::string path) {
   Fallible<std::string> text = read_store(path);
-  if (!text.ok()) return Failure{text.error().text};
+  if (!text.ok()) return std::move(text).take_error();
   LIBSSH2_KNOWNHOSTS* hosts = session.api().knownhost_init(session.raw());
   if (hosts == nullptr) return Failure{store_error(path, session.error_text())};
   KnownHosts store(session.api(), hosts, std::move(path), std::move(text).value());

@@ -74,7 +74,7 @@ Fallible<long> until_done(const SftpHandles& h, Call call) {
 template <class Call>
 Fallible<> run(const SftpHandles& h, Call call) {
   Fallible<long> rc = until_done(h, call);
-  if (!rc.ok()) return Failure{rc.error().text};
+  if (!rc.ok()) return std::move(rc).take_error();
   if (*rc < 0) return Failure{h.error_text()};
   return {};
 }
@@ -148,7 +148,7 @@ Fallible<> Sftp::File::write(std::string_view data) {
       ssize_t rc = h_.api->sftp_write(file_, data.data(), count);
       return rc == 0 ? LIBSSH2_ERROR_EAGAIN : static_cast<long>(rc);
     });
-    if (!n.ok()) return Failure{n.error().text};
+    if (!n.ok()) return std::move(n).take_error();
     if (*n < 0) return Failure{h_.error_text()};
     data.remove_prefix(static_cast<std::size_t>(*n));
   }
